@@ -1,0 +1,31 @@
+#include "app/ErrorReport.h"
+
+#include "app/MessageBox.h"
+
+#include <new>
+#include <stdexcept>
+
+QString ErrorReportText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void ReportError(const QString &message)
+{
+    TMessageBox::show(nullptr, ErrorReportText(message), kAppTitle, QMessageBox::Ok, QMessageBox::Critical);
+}
+
+void ReportCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        ReportError(QStringLiteral("Out of memory"));
+    } catch (const std::exception &e) {
+        ReportError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ReportError(QStringLiteral("Unknown error"));
+    }
+}

@@ -1,0 +1,25 @@
+// The general error report: whatever a handler throws ends here, in one message
+// box with the application's title, and the program carries on.
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <utility>
+
+inline const QString kAppTitle = QStringLiteral("Trassilo");
+
+// The message as shown: a full stop is added when the last character is above ".".
+QString ErrorReportText(const QString &message);
+void ReportError(const QString &message);
+void ReportCurrentException();
+
+// Runs `f`, reporting anything it throws.
+template <class F>
+void Guarded(F &&f)
+{
+    try {
+        std::forward<F>(f)();
+    } catch (...) {
+        ReportCurrentException();
+    }
+}

@@ -1,0 +1,90 @@
+#include "app/MainUnit.h"
+
+#include "app/ErrorReport.h"
+#include "app/MessageBox.h"
+#include "table/MerkeRec.h"
+#include "ui_MainForm.h"
+#include "util/DynaArray.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+
+template <class... Args>
+auto TMainForm::handler(void (TMainForm::*method)(Args...))
+{
+    return [this, method](Args... args) { Guarded([&] { (this->*method)(args...); }); };
+}
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::TMainForm>())
+{
+    ui_->setupUi(this);
+    ui_->Memo1->setPlainText(QStringLiteral("Ort 1\nOrt 2\nOrt 3\nOrt 4\n"));
+    ui_->BerechnenBtn->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    ui_->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    resize(707, 418 + ui_->MainMenu1->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Guarded([this] { FormCreate(); });
+    connectHandlers();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::connectHandlers()
+{
+    connect(ui_->Memo1, &QPlainTextEdit::textChanged, this, handler(&TMainForm::Memo1Change));
+    connect(ui_->StringGrid1, &TStringGrid::setEditText, this, handler(&TMainForm::StringGrid1SetEditText));
+    connect(ui_->ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+    connect(ui_->ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox2Change(); });
+    connect(ui_->BerechnenBtn, &QPushButton::clicked, this, handler(&TMainForm::BerechnenBtnClick));
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, handler(&TMainForm::BitBtn1Click));
+    connect(ui_->Neu1, &QAction::triggered, this, handler(&TMainForm::Neu1Click));
+    connect(ui_->ffnen1, &QAction::triggered, this, handler(&TMainForm::ffnen1Click));
+    connect(ui_->Speichernunter1, &QAction::triggered, this, handler(&TMainForm::Speichernunter1Click));
+    connect(ui_->Druckereinrichten1, &QAction::triggered, this, handler(&TMainForm::Druckereinrichten1Click));
+    connect(ui_->Drucken1, &QAction::triggered, this, handler(&TMainForm::Drucken1Click));
+    connect(ui_->Beenden1, &QAction::triggered, this, handler(&TMainForm::Beenden1Click));
+    connect(ui_->ber1, &QAction::triggered, this, handler(&TMainForm::ber1Click));
+}
+
+void TMainForm::FormCreate()
+{
+    progpath = QCoreApplication::applicationDirPath();
+    if (!progpath.endsWith(u'/'))
+        progpath += u'/';
+    merke = std::make_unique<TDynaArray>(static_cast<std::uint32_t>(sizeof(TMerkeRec)), &amerke);
+    LoadOptions();
+    Memo1Change();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    try {
+        FormClose();
+        event->accept();
+    } catch (...) {
+        event->ignore(); // the settings were not written: keep the window open
+        ReportCurrentException();
+    }
+}
+
+void TMainForm::FormClose() { SaveOptions(); }
+
+void TMainForm::Neu1Click()
+{
+    const auto answer = TMessageBox::show(this,
+                                          QStringLiteral("Alle nicht gespeicherten Daten gehen verloren! "
+                                                         "Trotzdem fortsetzen?"),
+                                          QStringLiteral("Datei/Neu"),
+                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                          QMessageBox::Critical);
+    if (answer != QMessageBox::Yes)
+        return;
+    ui_->Memo1->clear();
+    Memo1Change();
+}
+
+void TMainForm::Beenden1Click() { close(); }

@@ -1,0 +1,75 @@
+// TMainForm: the main window. Its handlers keep the names of the form's events;
+// their bodies live with their subsystem (table/, search/, store/, app/).
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QStringView>
+#include <memory>
+
+class QCloseEvent;
+class TDynaArray;
+struct TMerkeRec;
+namespace Ui {
+class TMainForm;
+}
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    Ui::TMainForm *ui() const { return ui_.get(); }
+
+    // Application shell
+    void FormCreate();
+    void FormClose();
+    void Neu1Click();
+    void ffnen1Click();
+    void Speichernunter1Click();
+    void Druckereinrichten1Click();
+    void Drucken1Click();
+    void Beenden1Click();
+    void ber1Click();
+    void ComboBox1Change() {}
+    void ComboBox2Change() {}
+
+    // Place list, distance grid and distance memory
+    QStringList PlaceList() const;
+    void Memo1Change();
+    void StringGrid1SetEditText(int ACol, int ARow, const QString &Value);
+    bool WeistDu(QStringView str1, QStringView str2, double &ent);
+    void MerkeDir(QStringView str1, QStringView str2, double ent);
+
+    // Route search run
+    void BerechnenBtnClick();
+    void BitBtn1Click();
+    void BerechneWeg();
+
+    // Project file and settings file
+    void SaveOptionsFile(const QString &fname);
+    void LoadOptionsFile(const QString &fname);
+    QString GetProgramDir(bool create);
+    void LoadOptions();
+    void SaveOptions();
+    void LoadOptionsFile2(const QString &fname);
+    void SaveOptionsFile2(const QString &fname);
+
+    bool breakrender = false; // cancel requested
+    bool inrender = false;    // a route search is running
+    QString progpath;         // program folder, ends with "/"
+    std::unique_ptr<TDynaArray> merke;
+    TMerkeRec *amerke = nullptr; // follows merke's cursor
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void connectHandlers();
+    // Wraps a handler so that what it throws reaches the general error report.
+    template <class... Args>
+    auto handler(void (TMainForm::*method)(Args...));
+
+    std::unique_ptr<Ui::TMainForm> ui_;
+};

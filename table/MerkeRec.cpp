@@ -1,0 +1,36 @@
+#include "table/MerkeRec.h"
+
+#include "util/DynaArray.h"
+
+#include <cstdlib>
+#include <cstring>
+
+void CopyToPWideChar(char16_t *&dest, QStringView s)
+{
+    const auto n = static_cast<std::size_t>(s.size());
+    dest = static_cast<char16_t *>(std::calloc(n + 1, sizeof(char16_t)));
+    if (!dest)
+        throw std::bad_alloc();
+    if (n)
+        std::memcpy(dest, s.utf16(), n * sizeof(char16_t));
+}
+
+void FreeNames(TMerkeRec &rec)
+{
+    std::free(rec.str1);
+    std::free(rec.str2);
+    rec.str1 = rec.str2 = nullptr;
+}
+
+QStringView NameOf(const char16_t *name) { return name ? QStringView(name) : QStringView(); }
+
+TMerkeRec *FindPair(TDynaArray &merke, QStringView a, QStringView b)
+{
+    for (std::uint32_t i = 0; i < merke.count; ++i) {
+        auto *rec = static_cast<TMerkeRec *>(merke.GetObject(i));
+        const QStringView s1 = NameOf(rec->str1), s2 = NameOf(rec->str2);
+        if ((s1 == a && s2 == b) || (s1 == b && s2 == a))
+            return rec;
+    }
+    return nullptr;
+}

@@ -1,0 +1,27 @@
+// The distance memory: one TMerkeRec per unordered pair of place names.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+class TDynaArray;
+
+// One remembered distance. The record owns both name buffers (zero-terminated
+// UTF-16 from CopyToPWideChar); the array that holds it owns only its bytes.
+struct TMerkeRec {
+    char16_t *str1;
+    char16_t *str2;
+    double ent;
+};
+
+// Stores a fresh zero-terminated copy of `s` in `dest`, overwriting without freeing.
+void CopyToPWideChar(char16_t *&dest, QStringView s);
+// Releases both name buffers of a record.
+void FreeNames(TMerkeRec &rec);
+// A name as text; a record without a buffer has the empty name.
+QStringView NameOf(const char16_t *name);
+
+// The first record that answers for (a, b) or (b, a), compared code unit by code
+// unit; nullptr if none. Walks with GetObject, so the cursor ends on the last
+// record examined.
+TMerkeRec *FindPair(TDynaArray &merke, QStringView a, QStringView b);

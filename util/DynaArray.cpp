@@ -1,0 +1,205 @@
+#include "util/DynaArray.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void *zeroedAlloc(std::size_t bytes) { return std::calloc(1, bytes); }
+
+TDynaArray::Allocator g_allocator{&zeroedAlloc, &std::free};
+
+void stderrHook(const std::string &text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+TDynaArray::MessageHook g_messageHook = &stderrHook;
+
+} // namespace
+
+void TDynaArray::setAllocator(Allocator allocator) { g_allocator = allocator; }
+
+TDynaArray::Allocator TDynaArray::defaultAllocator() { return {&zeroedAlloc, &std::free}; }
+
+void TDynaArray::setMessageHook(MessageHook hook) { g_messageHook = hook ? hook : &stderrHook; }
+
+TDynaArray::TDynaArray(std::uint32_t thesize, void *typpoi, OuterStore store)
+    : outeraobj(typpoi), size(thesize), storeouter_(store)
+{
+}
+
+TDynaArray::~TDynaArray()
+{
+    if (poi)
+        g_allocator.release(poi);
+    poi = nullptr;
+    aobj = nullptr;
+    aobjnr = -1;
+}
+
+std::uint32_t TDynaArray::blockSizeFor(std::uint32_t n) const
+{
+    if (n == 0)
+        return 0;
+    return ((n - 1) / buffersize + 1) * size * buffersize;
+}
+
+unsigned char *TDynaArray::record(std::uint32_t index) const
+{
+    return static_cast<unsigned char *>(poi) + static_cast<std::size_t>(index) * size;
+}
+
+void TDynaArray::setOuter(void *rec)
+{
+    if (outeraobj && storeouter_)
+        storeouter_(outeraobj, rec);
+}
+
+void TDynaArray::setCursor(std::int32_t index)
+{
+    aobjnr = index;
+    aobj = record(static_cast<std::uint32_t>(index));
+    setOuter(aobj);
+}
+
+void TDynaArray::clearCursor()
+{
+    aobjnr = -1;
+    aobj = nullptr;
+    setOuter(nullptr);
+}
+
+void *TDynaArray::takeBlock(std::uint32_t bytes, int errorNumber)
+{
+    void *block = g_allocator.alloc(bytes);
+    if (!block)
+        g_messageHook("Error " + std::to_string(errorNumber) + " while trying to allocate " +
+                      std::to_string(bytes) + " bytes of RAM. Not enough memory.");
+    return block;
+}
+
+bool TDynaArray::AllocMoreMem()
+{
+    const std::uint32_t bytes = blockSizeFor(count);
+    if (bytes == amemsize)
+        return false;
+    void *block = takeBlock(bytes, poi ? 2 : 1);
+    if (!block)
+        return false;
+    if (poi) {
+        std::memcpy(block, poi, amemsize);
+        g_allocator.release(poi);
+    }
+    poi = block;
+    amemsize = bytes;
+    return true;
+}
+
+void TDynaArray::AllocLessMem()
+{
+    const std::uint32_t bytes = blockSizeFor(count);
+    if (bytes == amemsize)
+        return;
+    if (count >= 1) {
+        void *block = takeBlock(bytes, 3);
+        if (!block)
+            return; // keep the larger block; it still holds every record
+        std::memcpy(block, poi, bytes);
+        g_allocator.release(poi);
+        poi = block;
+    } else {
+        g_allocator.release(poi);
+        poi = nullptr;
+    }
+    amemsize = bytes;
+}
+
+void *TDynaArray::GetObject(std::uint32_t Index)
+{
+    setCursor(static_cast<std::int32_t>(Index));
+    return aobj;
+}
+
+void *TDynaArray::Add()
+{
+    ++count;
+    if (blockSizeFor(count) != amemsize && !AllocMoreMem()) {
+        --count; // refused: the array stays as it was
+        return nullptr;
+    }
+    std::memset(record(count - 1), 0, size);
+    return GetObject(count - 1);
+}
+
+void *TDynaArray::Insert(std::int32_t nr)
+{
+    if (nr < 0 || static_cast<std::uint32_t>(nr) > count)
+        return nullptr;
+    ++count;
+    if (blockSizeFor(count) != amemsize && !AllocMoreMem()) {
+        --count;
+        return nullptr;
+    }
+    const auto at = static_cast<std::uint32_t>(nr);
+    std::memmove(record(at + 1), record(at), static_cast<std::size_t>(count - at - 1) * size);
+    std::memset(record(at), 0, size);
+    setCursor(nr);
+    return aobj;
+}
+
+void TDynaArray::Delete(std::int32_t nr)
+{
+    if (nr < 0 || static_cast<std::uint32_t>(nr) >= count)
+        return;
+    for (auto k = static_cast<std::uint32_t>(nr); k + 1 < count; ++k)
+        std::memcpy(record(k), record(k + 1), size);
+    --count;
+    AllocLessMem();
+    clearCursor();
+}
+
+void TDynaArray::Change(std::int32_t nr1, std::int32_t nr2)
+{
+    if (nr1 < 0 || nr2 < 0 || static_cast<std::uint32_t>(nr1) >= count ||
+        static_cast<std::uint32_t>(nr2) >= count)
+        return;
+    std::vector<unsigned char> scratch(size);
+    std::memcpy(scratch.data(), record(static_cast<std::uint32_t>(nr1)), size);
+    std::memcpy(record(static_cast<std::uint32_t>(nr1)), record(static_cast<std::uint32_t>(nr2)), size);
+    std::memcpy(record(static_cast<std::uint32_t>(nr2)), scratch.data(), size);
+    setCursor(nr2);
+}
+
+void TDynaArray::Clear()
+{
+    count = 0;
+    if (poi)
+        g_allocator.release(poi);
+    poi = nullptr;
+    amemsize = 0;
+    clearCursor();
+}
+
+void TDynaArray::First()
+{
+    if (count == 0)
+        return;
+    setCursor(0);
+}
+
+bool TDynaArray::Next()
+{
+    if (count == 0 || aobjnr < -1 || aobjnr >= static_cast<std::int64_t>(count) - 1)
+        return false;
+    setCursor(aobjnr + 1);
+    return true;
+}
+
+bool TDynaArray::WhileNext()
+{
+    if (count == 0 || aobjnr < 0 || aobjnr > static_cast<std::int64_t>(count) - 1)
+        return false;
+    setCursor(aobjnr);
+    ++aobjnr;
+    return true;
+}

@@ -1,0 +1,81 @@
+// TDynaArray: a growable array of fixed-size records in one zero-filled block,
+// with a built-in cursor that is mirrored into an owner's pointer variable.
+//
+// The array treats records as plain bytes: it copies, moves and zero-fills
+// them, never looks inside, and owns only its block (not what records point
+// to). Blocks grow and shrink in steps of `buffersize` records and are never
+// resized in place. A refused block is reported through the message hook and
+// the operation leaves the array as it was.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class TDynaArray {
+public:
+    // Where blocks come from; replaceable so tests can refuse a block.
+    struct Allocator {
+        void *(*alloc)(std::size_t bytes); // zero-filled, nullptr when refused
+        void (*release)(void *block);
+    };
+    static void setAllocator(Allocator allocator);
+    static Allocator defaultAllocator();
+
+    // Shows an allocation failure to the user. The window installs its own.
+    using MessageHook = void (*)(const std::string &text);
+    static void setMessageHook(MessageHook hook);
+
+    // `typpoi` is the owner's pointer variable that follows the cursor, or nullptr.
+    template <class T>
+    TDynaArray(std::uint32_t thesize, T **typpoi)
+        : TDynaArray(thesize, static_cast<void *>(typpoi), typpoi ? &storeOuter<T> : nullptr)
+    {
+    }
+    TDynaArray(std::uint32_t thesize, std::nullptr_t) : TDynaArray(thesize, nullptr, nullptr) {}
+    ~TDynaArray();
+    TDynaArray(const TDynaArray &) = delete;
+    TDynaArray &operator=(const TDynaArray &) = delete;
+
+    bool AllocMoreMem();
+    void AllocLessMem();
+    void *GetObject(std::uint32_t Index); // Index < count; not checked
+    void *Add();
+    void *Insert(std::int32_t nr); // nullptr when nr is outside 0..count
+    void Delete(std::int32_t nr);
+    void Change(std::int32_t nr1, std::int32_t nr2);
+    void Clear();
+    void First();
+    bool Next();
+    bool WhileNext();
+
+    // Block size in bytes for n records (0 for none), in 32-bit unsigned arithmetic.
+    std::uint32_t blockSizeFor(std::uint32_t n) const;
+
+    void *outeraobj = nullptr;      // the owner's pointer variable
+    void *aobj = nullptr;           // current record
+    void *poi = nullptr;            // the block
+    std::uint32_t count = 0;        // number of records
+    std::int32_t aobjnr = -1;       // index of the current record, -1 = none
+    std::uint32_t amemsize = 0;     // block size in bytes
+    std::uint32_t buffersize = 100; // growth step in records
+    std::uint32_t size = 0;         // record size in bytes
+
+private:
+    using OuterStore = void (*)(void *variable, void *record);
+    TDynaArray(std::uint32_t thesize, void *typpoi, OuterStore store);
+
+    template <class T>
+    static void storeOuter(void *variable, void *record)
+    {
+        *static_cast<T **>(variable) = static_cast<T *>(record);
+    }
+
+    unsigned char *record(std::uint32_t index) const;
+    void setCursor(std::int32_t index);
+    void clearCursor();
+    void setOuter(void *record);
+    void *takeBlock(std::uint32_t bytes, int errorNumber);
+
+    OuterStore storeouter_ = nullptr;
+};
