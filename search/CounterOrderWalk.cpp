@@ -3,7 +3,6 @@
 #include "search/RoundedSum.h"
 #include "search/SearchControl.h"
 
-#include <bit>
 #include <climits>
 
 namespace {
@@ -27,7 +26,7 @@ std::vector<int> TCounterOrderWalk::FirstShortest(const TRouteFrame &frame, cons
     for (int f = 0; f < m; ++f) {
         const double limit =
             frame.HasDest() ? RoundedSum::LargestPrefixWithin(shortest, frame.DestLeg(f)) : shortest;
-        if (table.Entry(all, f) <= limit)
+        if (table.Entries(all)[f] <= limit)
             kept.push_back({std::uint32_t{1} << f, f, limit});
     }
     for (int position = m - 2; position >= 0; --position) {
@@ -37,21 +36,24 @@ std::vector<int> TCounterOrderWalk::FirstShortest(const TRouteFrame &frame, cons
         next.clear();
         for (const TSuffix &suffix : kept) {
             const std::uint32_t rest = all & ~suffix.places;
-            for (std::uint32_t bits = rest; bits != 0; bits &= bits - 1) {
-                const int place = std::countr_zero(bits);
-                const std::uint32_t below = (std::uint32_t{1} << place) - 1;
-                const int digit = std::popcount(suffix.places & below);
-                if (digit > smallest)
-                    break;
+            const double *entry = table.Entries(rest); // by rank within rest
+            // In ascending place order the digit (suffix places below) never falls.
+            int digit = 0;
+            for (int place = 0; place < m && digit <= smallest; ++place) {
+                const std::uint32_t bit = std::uint32_t{1} << place;
+                if ((suffix.places & bit) != 0) {
+                    ++digit;
+                    continue;
+                }
                 const double limit =
                     RoundedSum::LargestPrefixWithin(suffix.limit, frame.Leg(place, suffix.first));
-                if (!(table.Entry(rest, place) <= limit))
-                    continue;
-                if (digit < smallest) {
-                    smallest = digit;
-                    next.clear();
+                if (*entry++ <= limit) {
+                    if (digit < smallest) {
+                        smallest = digit;
+                        next.clear();
+                    }
+                    next.push_back({suffix.places | bit, place, limit});
                 }
-                next.push_back({suffix.places | (std::uint32_t{1} << place), place, limit});
             }
         }
         digits[static_cast<std::size_t>(position)] = smallest;

@@ -2,6 +2,8 @@
 
 #include "search/SearchControl.h"
 
+#include <algorithm>
+#include <bit>
 #include <limits>
 #include <thread>
 
@@ -54,14 +56,17 @@ std::uint64_t THeldKarpTable::BytesFor(int freeCount)
 THeldKarpTable::THeldKarpTable(const TRouteFrame &frame) : frame_(frame), m_(frame.FreeCount())
 {
     const auto m = static_cast<std::size_t>(m_);
-    legIn_.resize(m * m);
-    for (int to = 0; to < m_; ++to)
-        for (int from = 0; from < m_; ++from)
-            legIn_[static_cast<std::size_t>(to) * m + static_cast<std::size_t>(from)] =
-                from == to ? kInf : frame.Leg(from, to);
+    stride_ = std::max(8, (m_ + 7) / 8 * 8);
+    legOut_.assign(m * static_cast<std::size_t>(stride_), kInf);
+    for (int from = 0; from < m_; ++from)
+        for (int to = 0; to < m_; ++to)
+            if (from != to)
+                legOut_[static_cast<std::size_t>(from * stride_ + to)] = frame.Leg(from, to);
     const auto sets = std::size_t{1} << m_;
-    offsets_ = std::make_unique_for_overwrite<std::uint32_t[]>(sets);
-    cells_ = std::make_unique_for_overwrite<double[]>(sets / 2 * m);
+    offsetBlock_ = std::make_unique<TLargeBlock>(sets * sizeof(std::uint32_t));
+    cellBlock_ = std::make_unique<TLargeBlock>(std::max<std::size_t>(1, sets / 2 * m) * sizeof(double));
+    offsets_ = offsetBlock_->As<std::uint32_t>();
+    cells_ = cellBlock_->As<double>();
     // Sets by size, ascending within a size: a layer is written front to back.
     offsets_[0] = 0;
     std::uint32_t position = 0;
@@ -72,46 +77,63 @@ THeldKarpTable::THeldKarpTable(const TRouteFrame &frame) : frame_(frame), m_(fra
             offsets_[set] = position;
             position += static_cast<std::uint32_t>(size);
         }
-        if (size >= 2)
-            workTotal_ += count * static_cast<std::uint64_t>(size * (size - 1));
+        if (size < m_)
+            workTotal_ += count * static_cast<std::uint64_t>(size * stride_);
     }
 }
 
-void THeldKarpTable::FillSet(std::uint32_t set, int size)
+// Every entry whose set is `set` plus one place: entry(set + j, j) is the
+// minimum over i in set of entry(set, i) + leg(i, j). All j are computed at
+// once over a row of legs out of i, so the loop runs over whole rows.
+template <int kStride>
+void THeldKarpTable::Extend(std::uint32_t set)
 {
-    int member[32];
-    std::uint32_t rest = set;
-    for (int t = 0; t < size; ++t, rest &= rest - 1)
-        member[t] = std::countr_zero(rest);
-    double *out = cells_.get() + offsets_[set];
-    for (int t = 0; t < size; ++t) {
-        const int last = member[t];
-        const double *before = cells_.get() + offsets_[set ^ (std::uint32_t{1} << last)];
-        const double *leg = legIn_.data() + static_cast<std::size_t>(last) * static_cast<std::size_t>(m_);
-        // Entry r of `before` belongs to member r below t and to member r + 1 above it.
-        double a = kInf, b = kInf;
-        int r = 0;
-        for (; r + 1 < t; r += 2) {
-            a = Min(a, before[r] + leg[member[r]]);
-            b = Min(b, before[r + 1] + leg[member[r + 1]]);
+    alignas(64) double best[kStride];
+    for (int j = 0; j < kStride; ++j)
+        best[j] = kInf;
+    const double *entry = cells_ + offsets_[set];
+    for (std::uint32_t rest = set; rest != 0; rest &= rest - 1, ++entry) {
+        const double before = *entry;
+        const double *leg = legOut_.data() + static_cast<std::size_t>(std::countr_zero(rest)) * kStride;
+        for (int j = 0; j < kStride; ++j) {
+            const double length = before + leg[j];
+            best[j] = length < best[j] ? length : best[j];
         }
-        if (r < t)
-            a = Min(a, before[r] + leg[member[r]]);
-        for (r = t; r + 1 < size - 1; r += 2) {
-            a = Min(a, before[r] + leg[member[r + 1]]);
-            b = Min(b, before[r + 1] + leg[member[r + 2]]);
-        }
-        if (r < size - 1)
-            a = Min(a, before[r] + leg[member[r + 1]]);
-        out[t] = Min(a, b);
+    }
+    std::uint32_t below = 0; // members of set below j: the rank of j in the target
+    for (int j = 0; j < m_; ++j) {
+        const std::uint32_t bit = std::uint32_t{1} << j;
+        if ((set & bit) != 0)
+            ++below;
+        else
+            cells_[offsets_[set | bit] + below] = best[j];
+    }
+}
+
+void THeldKarpTable::ExtendSet(std::uint32_t set)
+{
+    switch (stride_) {
+    case 8:
+        Extend<8>(set);
+        break;
+    case 16:
+        Extend<16>(set);
+        break;
+    case 24:
+        Extend<24>(set);
+        break;
+    default:
+        Extend<32>(set);
+        break;
     }
 }
 
 void THeldKarpTable::FillLayer(int size, TSearchControl &control, double from, double to)
 {
-    const std::uint64_t count = Binomial(m_, size);
+    // The sets one place smaller are extended; each entry of the layer has one of them as its source.
+    const std::uint64_t count = Binomial(m_, size - 1);
     const std::uint64_t chunks = (count + kChunk - 1) / kChunk;
-    const auto workPerSet = static_cast<std::uint64_t>(size * (size - 1));
+    const auto workPerSet = static_cast<std::uint64_t>((size - 1) * stride_);
     std::atomic<std::uint64_t> nextChunk{0};
     const auto work = [&] {
         for (std::uint64_t c; (c = nextChunk.fetch_add(1)) < chunks;) {
@@ -119,9 +141,9 @@ void THeldKarpTable::FillLayer(int size, TSearchControl &control, double from, d
                 return;
             const std::uint64_t first = c * kChunk;
             const std::uint64_t n = std::min(kChunk, count - first);
-            std::uint32_t set = SetOfRank(first, size);
+            std::uint32_t set = SetOfRank(first, size - 1);
             for (std::uint64_t i = 0; i < n; ++i, set = NextSameSize(set))
-                FillSet(set, size);
+                ExtendSet(set);
             const std::uint64_t done = workDone_.fetch_add(n * workPerSet) + n * workPerSet;
             control.RaiseProgress(from + (to - from) * static_cast<double>(done) /
                                              static_cast<double>(workTotal_));
@@ -149,7 +171,7 @@ double THeldKarpTable::ShortestLength() const
 {
     double best = kInf;
     for (int j = 0; j < m_; ++j) {
-        const double entry = Entry(AllFree(), j);
+        const double entry = Entries(AllFree())[j];
         best = Min(best, frame_.HasDest() ? entry + frame_.DestLeg(j) : entry);
     }
     return best;

@@ -11,10 +11,10 @@
 // Sets are bit masks over free-place ordinals (bit i = ordinal i).
 #pragma once
 
+#include "search/LargeBlock.h"
 #include "search/RouteFrame.h"
 
 #include <atomic>
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,25 +34,26 @@ public:
     // from progressFrom to progressTo. Returns false when control was cancelled.
     bool Fill(TSearchControl &control, int threads, double progressFrom, double progressTo);
 
-    double Entry(std::uint32_t set, int last) const
-    {
-        const std::uint32_t below = set & ((std::uint32_t{1} << last) - 1);
-        return cells_[offsets_[set] + static_cast<std::uint32_t>(std::popcount(below))];
-    }
+    // The entries of a set, by the rank of the last place among the set's places.
+    const double *Entries(std::uint32_t set) const { return cells_ + offsets_[set]; }
     int FreeCount() const { return m_; }
     std::uint32_t AllFree() const { return (std::uint32_t{1} << m_) - 1; }
     // Shortest length of a whole route: over the last free place, with the leg to a fixed destination.
     double ShortestLength() const;
 
 private:
-    void FillSet(std::uint32_t set, int size);
+    template <int kStride>
+    void Extend(std::uint32_t set);
+    void ExtendSet(std::uint32_t set);
     void FillLayer(int size, TSearchControl &control, double from, double to);
 
     const TRouteFrame &frame_;
     int m_;
-    std::vector<double> legIn_; // [to * m + from]
-    std::unique_ptr<std::uint32_t[]> offsets_;
-    std::unique_ptr<double[]> cells_;
+    int stride_;                 // m rounded up to a multiple of 8
+    std::vector<double> legOut_; // [from * stride + to]; +infinity where from = to and beyond m
+    std::unique_ptr<TLargeBlock> offsetBlock_, cellBlock_;
+    std::uint32_t *offsets_; // per set: where its entries begin
+    double *cells_;          // the entries of a set, by rank of the last place in the set
     int threads_ = 1;
     std::uint64_t workTotal_ = 0;
     std::atomic<std::uint64_t> workDone_{0};

@@ -24,6 +24,10 @@ double FromKey(std::uint64_t key)
     return std::bit_cast<double>(bits);
 }
 
+// The neighbouring doubles of a finite x (std::nextafter, without the call).
+double Up(double x) { return x == 0 ? 5e-324 : FromKey(Key(x) + 1); }
+double Down(double x) { return x == 0 ? -5e-324 : FromKey(Key(x) - 1); }
+
 } // namespace
 
 double LargestPrefixWithin(double limit, double leg)
@@ -35,10 +39,10 @@ double LargestPrefixWithin(double limit, double leg)
     double y = limit - leg;
     if (std::isfinite(y)) {
         for (int step = 0; step < 4 && !within(y); ++step)
-            y = std::nextafter(y, -kInf);
+            y = Down(y);
         if (within(y)) {
             for (int step = 0; step < 4; ++step) {
-                const double up = std::nextafter(y, kInf);
+                const double up = Up(y);
                 if (!within(up))
                     return y;
                 y = up;
