@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -227,4 +230,97 @@ TEST(RoundedSum, FindsTheLargestPrefixThatStaysWithinALimit)
         }
     }
     EXPECT_TRUE(std::isnan(RoundedSum::LargestPrefixWithin(std::nan(""), 1)));
+}
+
+namespace {
+
+DistanceMatrix RandomWholeGrid(int places, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    DistanceMatrix d(places);
+    for (int a = 0; a < places; ++a)
+        for (int b = 0; b < places; ++b)
+            d.setLeg(a, b, a == b ? 0 : static_cast<double>(1 + rng() % 1000));
+    return d;
+}
+
+// Every place once (a round trip's start at both ends), fixed ends kept, and the
+// length the one the complete search would measure for that route.
+void ExpectValidRoute(const DistanceMatrix &d, int s, int t, const TRouteResult &result)
+{
+    const bool round = TRouteSearch::IsRoundTrip(s, t);
+    ASSERT_EQ(result.route.size(), static_cast<std::size_t>(d.places() + (round ? 1 : 0)));
+    std::vector<int> seen(static_cast<std::size_t>(d.places()), 0);
+    for (std::size_t k = 0; k < result.route.size(); ++k)
+        if (!(round && k + 1 == result.route.size()))
+            ++seen[static_cast<std::size_t>(result.route[k])];
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), d.places());
+    if (s >= 1) {
+        EXPECT_EQ(result.route.front(), s - 1);
+    }
+    if (t >= 1) {
+        EXPECT_EQ(result.route.back(), t - 1);
+    }
+    double length = 0;
+    for (std::size_t k = 0; k + 1 < result.route.size(); ++k)
+        length += d.leg(result.route[k], result.route[k + 1]);
+    EXPECT_EQ(result.dist, length);
+}
+
+} // namespace
+
+TEST(ExactRouteEngine, ChoosesTheTableWhileItFitsInAGigabyte)
+{
+    struct TCase {
+        int places, start, dest;
+        TMethod method;
+    } const cases[] = {
+        {23, 0, 0, TMethod::Table},       {24, 0, 0, TMethod::BranchBound}, {24, 1, 0, TMethod::Table},
+        {25, 1, 25, TMethod::Table},      {25, 1, 1, TMethod::BranchBound}, {2, 1, 2, TMethod::Fixed},
+        {1, 1, 1, TMethod::Fixed},
+    };
+    for (const auto &c : cases) {
+        const DistanceMatrix d(c.places);
+        EXPECT_EQ(TExactRouteEngine(d, c.start, c.dest).Method(), c.method) << c.places << " places";
+    }
+}
+
+TEST(ExactRouteEngine, ACancelledRunReportsAValidRoute)
+{
+    const DistanceMatrix d = RandomWholeGrid(30, 5);
+    const std::pair<int, int> selectors[] = {{0, 0}, {3, 0}, {-1, 30}, {2, 9}, {4, 4}};
+    for (const auto &[s, t] : selectors) {
+        SCOPED_TRACE(std::to_string(s) + "/" + std::to_string(t));
+        TExactRouteEngine engine(d, s, t);
+        ASSERT_EQ(engine.Method(), TMethod::BranchBound);
+        engine.Start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        engine.Cancel();
+        ASSERT_TRUE(engine.WaitFor(std::chrono::seconds(10)));
+        const TRouteResult best = engine.Best();
+        EXPECT_FALSE(best.exact);
+        ExpectValidRoute(d, s, t, best);
+        // Never worse than the counter's first route, which the run would otherwise report.
+        TRouteSearch first(d, s, t);
+        first.PrepareRoutes();
+        first.DecodeRoute();
+        first.EvaluateRoute();
+        EXPECT_LE(best.dist, first.bestdist);
+    }
+}
+
+TEST(ExactRouteEngine, RunsOnAWorkerThreadToTheSameAnswer)
+{
+    const DistanceMatrix d = RandomWholeGrid(17, 9);
+    TExactRouteEngine direct(d, 0, 0);
+    direct.Run();
+    TExactRouteEngine worker(d, 0, 0);
+    worker.Start();
+    while (!worker.WaitFor(std::chrono::milliseconds(5)))
+        ASSERT_LE(worker.Progress(), 1.0);
+    EXPECT_EQ(worker.Progress(), 1.0);
+    EXPECT_TRUE(worker.Best().exact);
+    EXPECT_EQ(worker.Best().route, direct.Best().route);
+    EXPECT_EQ(worker.Best().dist, direct.Best().dist);
+    ExpectValidRoute(d, 0, 0, worker.Best());
 }
