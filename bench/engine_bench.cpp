@@ -13,7 +13,8 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace
+{
 
 // Random asymmetric whole distances 1 to 1000, the same for every run.
 DistanceMatrix RandomGrid(int places, unsigned seed = 42)
@@ -36,7 +37,10 @@ DistanceMatrix EqualGrid(int places)
     return d;
 }
 
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 double PeakMegabytes()
 {
@@ -54,8 +58,11 @@ struct TCase {
     int start, dest; // selectors; -2 means the last place
 };
 const TCase kCases[] = {
-    {"any/any", 0, 0, 0},        {"fixed start", 1, 1, 0}, {"fixed destination", 1, 0, -2},
-    {"start and destination", 2, 1, -2}, {"round trip", 1, 1, 1},
+    {"any/any", 0, 0, 0},
+    {"fixed start", 1, 1, 0},
+    {"fixed destination", 1, 0, -2},
+    {"start and destination", 2, 1, -2},
+    {"round trip", 1, 1, 1},
 };
 
 void RunEngine(benchmark::State &state, const DistanceMatrix &d, int start, int dest)
@@ -108,7 +115,8 @@ void BM_Engine11(benchmark::State &state)
         total += std::chrono::steady_clock::now() - began;
     }
     if (referenceSeconds > 0)
-        state.counters["times_faster"] = referenceSeconds / (total.count() / static_cast<double>(state.iterations()));
+        state.counters["times_faster"] =
+            referenceSeconds / (total.count() / static_cast<double>(state.iterations()));
 }
 
 void Cases(benchmark::internal::Benchmark *b, int m)
@@ -120,16 +128,27 @@ void Cases(benchmark::internal::Benchmark *b, int m)
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Engine, random, false)
-    ->Apply([](auto *b) { Cases(b, 20); })
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+    ->Apply([](auto *b) { Cases(b, 20); }) -> Unit(benchmark::kMillisecond) -> UseRealTime() -> Repetitions(5)
+        -> ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_Engine, all_equal, true)
-    ->Apply([](auto *b) { Cases(b, 20); })
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+    ->Apply([](auto *b) { Cases(b, 20); }) -> Unit(benchmark::kMillisecond) -> UseRealTime() -> Repetitions(5)
+        -> ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_Engine, random, false)
-    ->Args({22, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
+    ->Args({22, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_CompleteSearch11)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+BENCHMARK(BM_CompleteSearch11)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Engine11)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Engine11)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -5,7 +5,10 @@
 
 #include <climits>
 
-namespace {
+namespace
+{
+
+constexpr std::size_t kCancelSlice = 4096; // suffixes between looks at the cancel flag
 
 struct TSuffix {
     std::uint32_t places; // the free places of the suffix
@@ -30,11 +33,12 @@ std::vector<int> TCounterOrderWalk::FirstShortest(const TRouteFrame &frame, cons
             kept.push_back({std::uint32_t{1} << f, f, limit});
     }
     for (int position = m - 2; position >= 0; --position) {
-        if (control.Cancelled())
-            return {};
         int smallest = INT_MAX;
         next.clear();
-        for (const TSuffix &suffix : kept) {
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            if (k % kCancelSlice == 0 && control.Cancelled())
+                return {};
+            const TSuffix &suffix = kept[k];
             const std::uint32_t rest = all & ~suffix.places;
             const double *entry = table.Entries(rest); // by rank within rest
             // In ascending place order the digit (suffix places below) never falls.

@@ -10,9 +10,10 @@
 #include <new>
 #include <utility>
 
-namespace {
+namespace
+{
 
-constexpr double kTableShare = 0.95; // of the progress, for filling the table
+constexpr double kTableShare = 0.95;              // of the progress, for filling the table
 constexpr std::uint64_t kEnumerationSlice = 4096; // routes between looks at the cancel flag
 
 int Threads(int wanted)
@@ -85,7 +86,10 @@ bool TExactRouteEngine::WaitFor(std::chrono::milliseconds timeout)
     return true;
 }
 
-void TExactRouteEngine::Run() { Search(); }
+void TExactRouteEngine::Run()
+{
+    Search();
+}
 
 void TExactRouteEngine::Search()
 {

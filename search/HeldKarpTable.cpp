@@ -7,10 +7,12 @@
 #include <limits>
 #include <thread>
 
-namespace {
+namespace
+{
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr std::uint64_t kChunk = 1024; // sets per unit of work handed to a thread
+constexpr std::uint64_t kChunk = 1024;         // sets per unit of work handed to a thread
+constexpr std::uint64_t kChunksPerHelper = 16; // fewer chunks per thread and a layer stays on one
 
 std::uint64_t Binomial(int n, int k)
 {
@@ -43,7 +45,10 @@ std::uint32_t SetOfRank(std::uint64_t rank, int size)
     return set;
 }
 
-double Min(double a, double b) { return b < a ? b : a; }
+double Min(double a, double b)
+{
+    return b < a ? b : a;
+}
 
 } // namespace
 
@@ -85,8 +90,7 @@ THeldKarpTable::THeldKarpTable(const TRouteFrame &frame) : frame_(frame), m_(fra
 // Every entry whose set is `set` plus one place: entry(set + j, j) is the
 // minimum over i in set of entry(set, i) + leg(i, j). All j are computed at
 // once over a row of legs out of i, so the loop runs over whole rows.
-template <int kStride>
-void THeldKarpTable::Extend(std::uint32_t set)
+template <int kStride> void THeldKarpTable::Extend(std::uint32_t set)
 {
     alignas(64) double best[kStride];
     for (int j = 0; j < kStride; ++j)
@@ -145,12 +149,13 @@ void THeldKarpTable::FillLayer(int size, TSearchControl &control, double from, d
             for (std::uint64_t i = 0; i < n; ++i, set = NextSameSize(set))
                 ExtendSet(set);
             const std::uint64_t done = workDone_.fetch_add(n * workPerSet) + n * workPerSet;
-            control.RaiseProgress(from + (to - from) * static_cast<double>(done) /
-                                             static_cast<double>(workTotal_));
+            control.RaiseProgress(from +
+                                  (to - from) * static_cast<double>(done) / static_cast<double>(workTotal_));
         }
     };
     std::vector<std::thread> helpers;
-    for (int t = 1; t < threads_ && static_cast<std::uint64_t>(t) < chunks; ++t)
+    // A helper pays off only on a long layer: starting it costs more than a few chunks.
+    for (int t = 1; t < threads_ && chunks >= kChunksPerHelper * static_cast<std::uint64_t>(t); ++t)
         helpers.emplace_back(work);
     work();
     for (auto &helper : helpers)

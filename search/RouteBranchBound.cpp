@@ -7,11 +7,15 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-int Compare(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
+int Compare(int a, int b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
 
 } // namespace
 
@@ -48,7 +52,8 @@ TRouteBranchBound::TRouteBranchBound(const TRouteFrame &frame, TSearchControl &c
 
     weight_.assign(static_cast<std::size_t>(m_), 1.0);
     for (int p = m_ - 1; p >= 0; --p)
-        weight_[static_cast<std::size_t>(p)] = (p + 1 < m_ ? weight_[static_cast<std::size_t>(p + 1)] : 1.0) / (p + 1);
+        weight_[static_cast<std::size_t>(p)] =
+            (p + 1 < m_ ? weight_[static_cast<std::size_t>(p + 1)] : 1.0) / (p + 1);
 }
 
 std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double from, double to)
@@ -70,16 +75,23 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
         std::stable_sort(lasts.begin(), lasts.end(),
                          [&](int a, int b) { return frame_.DestLeg(a) < frame_.DestLeg(b); });
     for (const int last : lasts) {
-        order_[n - 1] = last;
-        fixed_[static_cast<std::size_t>(last)] = 1;
-        SetLimits(m_ - 1);
-        SetStatus(m_ - 1);
-        Visit(m_ - 1);
-        fixed_[static_cast<std::size_t>(last)] = 0;
+        Descend(m_ - 1, last, 0);
         if (cancelled_)
             return {};
     }
     return bestOrder_;
+}
+
+void TRouteBranchBound::Descend(int position, int place, int digit)
+{
+    const auto p = static_cast<std::size_t>(position);
+    order_[p] = place;
+    digits_[p] = digit;
+    fixed_[static_cast<std::size_t>(place)] = 1;
+    SetLimits(position);
+    SetStatus(position);
+    Visit(position);
+    fixed_[static_cast<std::size_t>(place)] = 0;
 }
 
 void TRouteBranchBound::SetLimits(int position)
@@ -119,21 +131,14 @@ void TRouteBranchBound::Visit(int position)
         Settle(position);
         return;
     }
-    const auto p = static_cast<std::size_t>(position);
-    const int first = order_[p];
+    const int first = order_[static_cast<std::size_t>(position)];
     for (const int place : predecessors_[static_cast<std::size_t>(first)]) {
         if (place == kStart || fixed_[static_cast<std::size_t>(place)])
             continue;
-        int digit = 0;
+        int digit = 0; // the suffix's places below this one
         for (int q = 0; q < place; ++q)
             digit += fixed_[static_cast<std::size_t>(q)];
-        order_[p - 1] = place;
-        digits_[p - 1] = digit;
-        fixed_[static_cast<std::size_t>(place)] = 1;
-        SetLimits(position - 1);
-        SetStatus(position - 1);
-        Visit(position - 1);
-        fixed_[static_cast<std::size_t>(place)] = 0;
+        Descend(position - 1, place, digit);
         if (cancelled_)
             return;
     }
@@ -145,7 +150,8 @@ void TRouteBranchBound::Leaf()
     if (!(frame_.FirstPrefix(order_[0]) <= limit))
         return;
     const double length = frame_.OrderLength(order_);
-    if (!(length < bestLength_ || (length == bestLength_ && TRouteFrame::CounterBefore(digits_, bestDigits_))))
+    if (!(length < bestLength_ ||
+          (length == bestLength_ && TRouteFrame::CounterBefore(digits_, bestDigits_))))
         return;
     bestOrder_ = order_;
     bestDigits_ = digits_;

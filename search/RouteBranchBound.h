@@ -20,8 +20,9 @@
 
 class TSearchControl;
 
-class TRouteBranchBound {
-public:
+class TRouteBranchBound
+{
+  public:
     TRouteBranchBound(const TRouteFrame &frame, TSearchControl &control);
 
     // Searches from a known order; returns the first shortest order, or an empty
@@ -29,9 +30,11 @@ public:
     // progress (the share of the search tree done) is raised from `from` to `to`.
     std::vector<int> Run(const std::vector<int> &known, double from, double to);
 
-private:
+  private:
     static constexpr int kStart = -1; // the fixed start in predecessor lists
 
+    // Puts place at position in front of the suffix, searches below it and takes it back.
+    void Descend(int position, int place, int digit);
     void Visit(int position);
     void Leaf();
     void Settle(int position); // a subtree is done: count it and look at the cancel flag
@@ -45,18 +48,18 @@ private:
     const TRouteFrame &frame_;
     TSearchControl &control_;
     int m_;
-    double margin_;   // covers the rounding of a prefix and of its bound
-    bool bounded_;    // false when sums could overflow: nothing is cut by the bound
+    double margin_; // covers the rounding of a prefix and of its bound
+    bool bounded_;  // false when sums could overflow: nothing is cut by the bound
     std::vector<std::vector<int>> predecessors_; // per ordinal, by leg ascending (kStart included)
     std::vector<std::vector<int>> successors_;   // per ordinal, by leg ascending
     std::vector<int> startSuccessors_;
 
-    std::vector<int> order_;   // order_[p] for the positions p of the current suffix
-    std::vector<int> digits_;  // their counter digits
-    std::vector<char> fixed_;  // per ordinal: in the current suffix
+    std::vector<int> order_;          // order_[p] for the positions p of the current suffix
+    std::vector<int> digits_;         // their counter digits
+    std::vector<char> fixed_;         // per ordinal: in the current suffix
     std::vector<double> limitSame_;   // per position: largest prefix for a route no longer than the best
     std::vector<double> limitBefore_; // ... for a route strictly shorter than the best
-    std::vector<int> status_; // per position: digits so far -1 before, 0 equal to, 1 after the best's
+    std::vector<int> status_;         // per position: digits so far -1 before, 0 equal to, 1 after the best's
 
     std::vector<int> bestOrder_, bestDigits_;
     double bestLength_ = 0;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // A route being improved: place per position, the free positions [lo, hi).
-class TImprover {
-public:
+class TImprover
+{
+  public:
     TImprover(const TRouteFrame &frame, const std::vector<int> &order)
         : frame_(frame), route_(frame.Route(order)), lo_(frame.HasStart() ? 1 : 0),
           hi_(lo_ + frame.FreeCount()), length_(frame.Length(route_))
@@ -33,7 +35,7 @@ public:
 
     std::vector<int> Order() const { return frame_.OrderOf(route_); }
 
-private:
+  private:
     int Size() const { return static_cast<int>(route_.size()); }
     int Place(int p) const { return route_[static_cast<std::size_t>(p)]; }
     // The leg between positions a and b, 0 where one of them is beyond the route.
@@ -51,7 +53,8 @@ private:
         backward_.assign(route_.size() + 1, 0);
         for (int k = 0; k + 1 < Size(); ++k) {
             forward_[static_cast<std::size_t>(k + 1)] = forward_[static_cast<std::size_t>(k)] + Leg(k, k + 1);
-            backward_[static_cast<std::size_t>(k + 1)] = backward_[static_cast<std::size_t>(k)] + Leg(k + 1, k);
+            backward_[static_cast<std::size_t>(k + 1)] =
+                backward_[static_cast<std::size_t>(k)] + Leg(k + 1, k);
         }
     }
 

@@ -10,12 +10,13 @@
 
 struct TRouteResult {
     TRoute route;       // place index per route position
-    double dist = 0;   // its length, legs added in route order
+    double dist = 0;    // its length, legs added in route order
     bool exact = false; // true once the run has completed: the counter search's answer
 };
 
-class TSearchControl {
-public:
+class TSearchControl
+{
+  public:
     void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
     bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
 
@@ -29,7 +30,7 @@ public:
     void Finish(const TRoute &route, double dist);
     TRouteResult Best() const;
 
-private:
+  private:
     std::atomic<bool> cancelled_{false};
     std::atomic<double> progress_{0.0};
     mutable std::mutex mutex_;

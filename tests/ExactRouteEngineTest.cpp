@@ -15,7 +15,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using TMethod = TExactRouteEngine::TMethod;
 constexpr double kMax = std::numeric_limits<double>::max();
@@ -55,12 +56,19 @@ std::string RouteText(const std::vector<std::int32_t> &route)
 }
 
 // Random grids that provoke ties, rounding and overflow; one seed, the same grids on every run.
-class TGridMaker {
-public:
+class TGridMaker
+{
+  public:
     static constexpr int kKinds = 9;
-    static constexpr const char *kKindNames[kKinds] = {
-        "ones and twos", "all equal", "zeros", "negatives", "near the double range",
-        "15-digit decimals", "rounding-sensitive", "tiny and large", "infinite and NaN"};
+    static constexpr const char *kKindNames[kKinds] = {"ones and twos",
+                                                       "all equal",
+                                                       "zeros",
+                                                       "negatives",
+                                                       "near the double range",
+                                                       "15-digit decimals",
+                                                       "rounding-sensitive",
+                                                       "tiny and large",
+                                                       "infinite and NaN"};
 
     std::uint64_t Draw(std::uint64_t n) { return rng_() % n; }
 
@@ -86,11 +94,8 @@ public:
         return d;
     }
 
-private:
-    double Pick(std::initializer_list<double> values)
-    {
-        return values.begin()[Draw(values.size())];
-    }
+  private:
+    double Pick(std::initializer_list<double> values) { return values.begin()[Draw(values.size())]; }
 
     double Value(int kind)
     {
@@ -211,8 +216,8 @@ TEST(ExactRouteEngine, BreaksTiesByCounterOrderNotByRouteOrder)
 TEST(RoundedSum, FindsTheLargestPrefixThatStaysWithinALimit)
 {
     std::mt19937_64 rng(7);
-    const double specials[] = {0.0, -0.0, 1.0, -1.0, 0.1, 1e16, -1e16, 1e300, -1e300, kMax, -kMax, 5e-324,
-                               kInf, -kInf};
+    const double specials[] = {0.0,   -0.0,   1.0,  -1.0,  0.1,    1e16, -1e16,
+                               1e300, -1e300, kMax, -kMax, 5e-324, kInf, -kInf};
     const auto draw = [&] {
         if (rng() % 3 == 0)
             return specials[rng() % std::size(specials)];
@@ -232,7 +237,8 @@ TEST(RoundedSum, FindsTheLargestPrefixThatStaysWithinALimit)
     EXPECT_TRUE(std::isnan(RoundedSum::LargestPrefixWithin(std::nan(""), 1)));
 }
 
-namespace {
+namespace
+{
 
 DistanceMatrix RandomWholeGrid(int places, unsigned seed)
 {
@@ -275,8 +281,8 @@ TEST(ExactRouteEngine, ChoosesTheTableWhileItFitsInAGigabyte)
         int places, start, dest;
         TMethod method;
     } const cases[] = {
-        {23, 0, 0, TMethod::Table},       {24, 0, 0, TMethod::BranchBound}, {24, 1, 0, TMethod::Table},
-        {25, 1, 25, TMethod::Table},      {25, 1, 1, TMethod::BranchBound}, {2, 1, 2, TMethod::Fixed},
+        {23, 0, 0, TMethod::Table},  {24, 0, 0, TMethod::BranchBound}, {24, 1, 0, TMethod::Table},
+        {25, 1, 25, TMethod::Table}, {25, 1, 1, TMethod::BranchBound}, {2, 1, 2, TMethod::Fixed},
         {1, 1, 1, TMethod::Fixed},
     };
     for (const auto &c : cases) {
