@@ -34,8 +34,8 @@ class TRouteFrame
     double Leg(int fromOrdinal, int toOrdinal) const;
     double StartLeg(int toOrdinal) const;
     double DestLeg(int fromOrdinal) const;
-    // The length of a route before its first free place's incoming leg is added:
-    // 0 with a fixed start the leg from it, else 0 (the first free place starts the route).
+    // The length of a route up to its first free place: the leg from the fixed
+    // start (added to 0, as the route adds it), or 0 when that place starts the route.
     double FirstPrefix(int ordinal) const { return HasStart() ? 0.0 + StartLeg(ordinal) : 0.0; }
     // Largest absolute leg between the places of the route, for rounding bounds.
     double LargestLeg() const;

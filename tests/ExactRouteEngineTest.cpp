@@ -103,7 +103,7 @@ class TGridMaker
         case 0:
             return Pick({1, 2});
         case 2:
-            return Pick({0, 0, 1, 2, 3});
+            return Pick({0, -0.0, 1, 2, 3});
         case 3:
             return static_cast<double>(static_cast<int>(Draw(11)) - 5);
         case 4:
@@ -120,7 +120,7 @@ class TGridMaker
             return Pick({1, 2, kInf, -kInf, std::nan(""), -1});
         // The all-equal grids draw their one value from the other kinds.
         default:
-            return Pick({0, 1, -3, 0.1, 1e308, 123456.789012345});
+            return Pick({0, -0.0, 1, -3, 0.1, 1e308, 123456.789012345});
         }
     }
 
