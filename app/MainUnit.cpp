@@ -31,7 +31,18 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui_(std::make_uniqu
     connectHandlers();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // Widgets may still commit an open cell editor while they are torn down;
+    // by then the handlers must no longer run.
+    for (QObject *sender : {static_cast<QObject *>(ui_->StringGrid1), static_cast<QObject *>(ui_->Memo1)})
+        disconnect(sender, nullptr, this, nullptr);
+    if (merke) {
+        merke->First();
+        while (merke->WhileNext())
+            FreeNames(*amerke);
+    }
+}
 
 void TMainForm::connectHandlers()
 {
