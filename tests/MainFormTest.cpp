@@ -178,6 +178,7 @@ TEST_F(MainForm, TypingAPlaceRebuildsAtEveryKeystroke)
 }
 
 struct NeuCase {
+    const char *name;
     QMessageBox::StandardButton answer;
     bool clears;
 };
@@ -209,8 +210,9 @@ TEST_P(Neu, AsksAndClearsThePlaceListOnlyOnYes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, Neu,
-                         ::testing::Values(NeuCase{QMessageBox::Yes, true}, NeuCase{QMessageBox::No, false},
-                                           NeuCase{QMessageBox::Cancel, false}));
+                         ::testing::Values(NeuCase{"Yes", QMessageBox::Yes, true}, NeuCase{"No", QMessageBox::No, false},
+                                           NeuCase{"Cancel", QMessageBox::Cancel, false}),
+                         [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(MainForm, NeuThenOnePlaceGivesATwoByTwoGrid)
 {
