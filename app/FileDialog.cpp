@@ -59,18 +59,9 @@ bool TFileDialog::Execute(QWidget *parent)
     return true;
 }
 
-void TFileDialog::setAnswering(bool on)
-{
-    answering_ = on;
-}
-void TFileDialog::setNextFileName(const QString &name)
-{
-    names_.push_back(name);
-}
-const std::vector<TFileDialog::Shown> &TFileDialog::shown()
-{
-    return shown_;
-}
+void TFileDialog::setAnswering(bool on) { answering_ = on; }
+void TFileDialog::setNextFileName(const QString &name) { names_.push_back(name); }
+const std::vector<TFileDialog::Shown> &TFileDialog::shown() { return shown_; }
 void TFileDialog::clearShown()
 {
     shown_.clear();

@@ -13,9 +13,8 @@
 class QFileDialog;
 class QWidget;
 
-class TFileDialog
-{
-  public:
+class TFileDialog {
+public:
     enum class Kind { Open, Save };
 
     struct Shown {
@@ -39,7 +38,7 @@ class TFileDialog
     static const std::vector<Shown> &shown();
     static void clearShown();
 
-  private:
+private:
     Kind kind_;
 
     static bool answering_;

@@ -67,11 +67,11 @@ void TMainForm::closeEvent(QCloseEvent *event)
         event->accept();
     } catch (...) {
         // The settings were not written; their old file is still intact.
-        const auto answer = TMessageBox::show(
-            this,
-            QStringLiteral("Die gemerkten Entfernungen konnten nicht gespeichert werden:\n%1\n\nTrotzdem beenden?")
-                .arg(ErrorReportText(CurrentExceptionText())),
-            kAppTitle, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning);
+        const QString text = QStringLiteral("Die gemerkten Entfernungen konnten nicht gespeichert werden:\n"
+                                            "%1\n\nTrotzdem beenden?")
+                                 .arg(ErrorReportText(CurrentExceptionText()));
+        const auto answer = TMessageBox::show(this, text, kAppTitle, QMessageBox::Yes | QMessageBox::No,
+                                              QMessageBox::Warning);
         event->setAccepted(answer == QMessageBox::Yes);
     }
 }

@@ -5,13 +5,9 @@
 #include "util/FileFields.h"
 #include "util/UntypedFile.h"
 
-namespace
-{
+namespace {
 
-QString WithCrLf(QString text)
-{
-    return text.replace(u'\n', QStringLiteral("\r\n"));
-}
+QString WithCrLf(QString text) { return text.replace(u'\n', QStringLiteral("\r\n")); }
 
 QString WithLf(QString text)
 {

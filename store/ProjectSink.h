@@ -5,9 +5,8 @@
 #include <QString>
 #include <cstdint>
 
-class TProjectSink
-{
-  public:
+class TProjectSink {
+public:
     virtual ~TProjectSink() = default;
     virtual void SetPlaces(const QString &text) = 0; // lines separated by "\n"
     virtual void SetResult(const QString &text) = 0; // lines separated by "\n"

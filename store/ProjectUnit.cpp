@@ -7,14 +7,12 @@
 #include "ui_MainForm.h"
 #include "util/UntypedFile.h"
 
-namespace
-{
+namespace {
 
 // Puts each field of a project into the window as it is read, so a file that
 // ends early leaves what came before it in place.
-class TWindowProjectSink final : public TProjectSink
-{
-  public:
+class TWindowProjectSink final : public TProjectSink {
+public:
     explicit TWindowProjectSink(TMainForm &form) : form_(form), ui_(*form.ui()) {}
 
     void SetPlaces(const QString &text) override
@@ -27,7 +25,7 @@ class TWindowProjectSink final : public TProjectSink
     void SetDest(std::int32_t index) override { ui_.ComboBox2->setCurrentIndex(index); }
     void SetCell(int col, int row, const QString &text) override { ui_.StringGrid1->setCell(col, row, text); }
 
-  private:
+private:
     TMainForm &form_;
     Ui::TMainForm &ui_;
 };

@@ -9,8 +9,7 @@
 #include <memory>
 #include <new>
 
-namespace
-{
+namespace {
 
 void FreeAll(TDynaArray &merke)
 {

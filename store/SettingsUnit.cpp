@@ -8,8 +8,7 @@
 #include <QStandardPaths>
 #include <cerrno>
 
-namespace
-{
+namespace {
 
 const QString kSettingsName = QStringLiteral("options.dat");
 
@@ -29,15 +28,9 @@ QString TMainForm::GetProgramDir(bool create)
     return dir;
 }
 
-void TMainForm::LoadOptions()
-{
-    LoadOptionsFile2(GetProgramDir(false) + kSettingsName);
-}
+void TMainForm::LoadOptions() { LoadOptionsFile2(GetProgramDir(false) + kSettingsName); }
 
-void TMainForm::SaveOptions()
-{
-    SaveOptionsFile2(GetProgramDir(true) + kSettingsName);
-}
+void TMainForm::SaveOptions() { SaveOptionsFile2(GetProgramDir(true) + kSettingsName); }
 
 void TMainForm::LoadOptionsFile2(const QString &fname)
 {

@@ -7,15 +7,14 @@
 #include <climits>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
-class FileFields : public ::testing::Test
-{
-  protected:
+class FileFields : public ::testing::Test {
+protected:
     QString path() const { return dir_.filePath(QStringLiteral("fields")); }
 
-    template <class F> QByteArray written(F &&writeFields)
+    template <class F>
+    QByteArray written(F &&writeFields)
     {
         TUntypedFile file;
         EXPECT_EQ(file.Open(path(), TUntypedFile::Mode::Write), 0);

@@ -12,10 +12,7 @@
 #include <unistd.h>
 
 // A fixture file under tests/data.
-inline QString TestData(const QString &name)
-{
-    return QStringLiteral(TRASSILO_TEST_DATA "/") + name;
-}
+inline QString TestData(const QString &name) { return QStringLiteral(TRASSILO_TEST_DATA "/") + name; }
 
 inline QByteArray ReadAll(const QString &path)
 {
@@ -39,15 +36,11 @@ inline QStringList FilesIn(const QString &dir)
 }
 
 // Permissions do not stop root, so tests of them inject the failure instead.
-inline bool RunningAsRoot()
-{
-    return ::geteuid() == 0;
-}
+inline bool RunningAsRoot() { return ::geteuid() == 0; }
 
 // Faults injected into the file calls for one test.
-class TFaultScope
-{
-  public:
+class TFaultScope {
+public:
     explicit TFaultScope(const TUntypedFile::Faults &faults) { TUntypedFile::InjectedFaults() = faults; }
     ~TFaultScope() { TUntypedFile::InjectedFaults() = {}; }
     TFaultScope(const TFaultScope &) = delete;
@@ -55,7 +48,8 @@ class TFaultScope
 };
 
 // The message of the I/O error that `f` raises, or "" when it raises none.
-template <class F> std::string IoErrorOf(F &&f)
+template <class F>
+std::string IoErrorOf(F &&f)
 {
     try {
         f();

@@ -10,8 +10,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 // The main window right after start-up without a settings file.
 TProjectData StartupProject()
@@ -37,9 +36,8 @@ bool operator==(const TProjectData &a, const TProjectData &b)
            a.lastRow == b.lastRow && a.lastCol == b.lastCol && a.cells == b.cells;
 }
 
-class ProjectFile : public ::testing::Test
-{
-  protected:
+class ProjectFile : public ::testing::Test {
+protected:
     QString path() const { return dir_.filePath(QStringLiteral("project.weg")); }
 
     QByteArray save(const TProjectData &project)

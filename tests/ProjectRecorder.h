@@ -6,9 +6,8 @@
 
 #include <algorithm>
 
-class TProjectRecorder final : public TProjectSink
-{
-  public:
+class TProjectRecorder final : public TProjectSink {
+public:
     TProjectData data;
     int handed = 0; // fields handed over, cells included
 

@@ -9,8 +9,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 struct Pair {
     QString str1, str2;
@@ -19,9 +18,8 @@ struct Pair {
 };
 
 // A distance memory as the main window holds it.
-class Memory
-{
-  public:
+class Memory {
+public:
     Memory(std::initializer_list<Pair> pairs)
     {
         for (const Pair &p : pairs) {
@@ -61,9 +59,8 @@ const std::vector<Pair> kThreeRecords{
     {QStringLiteral("Ort 2"), QStringLiteral("Ort 1"), -1e300},
 };
 
-class SettingsFile : public ::testing::Test
-{
-  protected:
+class SettingsFile : public ::testing::Test {
+protected:
     QString path() const { return dir_.filePath(QStringLiteral("options.dat")); }
 
     QByteArray save(Memory &memory)

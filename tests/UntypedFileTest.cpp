@@ -7,8 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace
-{
+namespace {
 
 const QByteArray kOld = QByteArrayLiteral("the old file");
 
@@ -22,9 +21,8 @@ void WriteSample(TUntypedFile &file)
 }
 constexpr int kSampleSize = 14 + 14 + 4 + 8;
 
-class UntypedFile : public ::testing::Test
-{
-  protected:
+class UntypedFile : public ::testing::Test {
+protected:
     void SetUp() override { WriteAll(target(), kOld); }
     QString target() const { return dir_.filePath(QStringLiteral("target.weg")); }
 
@@ -87,8 +85,7 @@ TEST_F(UntypedFile, ReplacedFileKeepsItsPermissionsAndLinks)
     file.Commit();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(ReadAll(target()).size(), kSampleSize);
-    struct stat st {
-    };
+    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(target()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }

@@ -5,15 +5,9 @@
 
 EInOutError::EInOutError(int code, const std::string &message) : std::runtime_error(message), code_(code) {}
 
-EInOutError EInOutError::ReadBeyondEnd()
-{
-    return {kReadBeyondEnd, "Read beyond end of file"};
-}
+EInOutError EInOutError::ReadBeyondEnd() { return {kReadBeyondEnd, "Read beyond end of file"}; }
 
-EInOutError EInOutError::DiskFull()
-{
-    return {kDiskFull, "Disk full"};
-}
+EInOutError EInOutError::DiskFull() { return {kDiskFull, "Disk full"}; }
 
 EInOutError EInOutError::FromSystem(int systemError)
 {

@@ -8,9 +8,8 @@
 
 #include <stdexcept>
 
-class EInOutError : public std::runtime_error
-{
-  public:
+class EInOutError : public std::runtime_error {
+public:
     static constexpr int kReadBeyondEnd = 100;
     static constexpr int kDiskFull = 101;
     static constexpr int kTooManyOpenFiles = 4;
@@ -23,7 +22,7 @@ class EInOutError : public std::runtime_error
 
     int ErrorCode() const { return code_; }
 
-  private:
+private:
     EInOutError(int code, const std::string &message);
     int code_;
 };

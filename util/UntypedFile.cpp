@@ -12,13 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
-QByteArray Native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
+QByteArray Native(const QString &path) { return QFile::encodeName(path); }
 
 int OpenRetrying(const QByteArray &path, int flags, mode_t mode = 0)
 {
@@ -84,10 +80,7 @@ TUntypedFile::Faults &TUntypedFile::InjectedFaults()
     return faults;
 }
 
-TUntypedFile::~TUntypedFile()
-{
-    Close();
-}
+TUntypedFile::~TUntypedFile() { Close(); }
 
 int TUntypedFile::Open(const QString &path, Mode mode)
 {
@@ -97,8 +90,7 @@ int TUntypedFile::Open(const QString &path, Mode mode)
         fd_ = OpenRetrying(Native(path), O_RDONLY);
         if (fd_ < 0)
             return errno;
-        struct stat st {
-        };
+        struct stat st {};
         if (::fstat(fd_, &st) != 0) {
             const int error = errno;
             Close();
@@ -109,8 +101,7 @@ int TUntypedFile::Open(const QString &path, Mode mode)
     }
 
     target_ = ResolvedTarget(path);
-    struct stat old {
-    };
+    struct stat old {};
     bool exists = false;
     if (const int error = CheckReplaceable(Native(target_), old, exists)) {
         target_.clear();

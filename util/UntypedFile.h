@@ -17,9 +17,8 @@
 
 #include "util/InOutError.h"
 
-class TUntypedFile
-{
-  public:
+class TUntypedFile {
+public:
     enum class Mode { Read, Write };
 
     // Failures that tests inject into the system calls; all off by default.
@@ -52,7 +51,7 @@ class TUntypedFile
     void Commit();
     void Close();
 
-  private:
+private:
     void fail(EInOutError error);
     void discard();
 
