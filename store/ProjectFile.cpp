@@ -39,6 +39,8 @@ void WriteProject(TUntypedFile &file, const TProjectData &project)
     WriteInt32(file, project.dest);
     WriteInt32(file, project.lastRow);
     WriteInt32(file, project.lastCol);
+    if (project.lastRow < 0 || project.lastCol < 0)
+        return;
     for (std::int64_t c = 0; c <= project.lastCol; ++c)
         for (std::int64_t r = 0; r <= project.lastRow; ++r)
             WriteWString(file, project.cell(static_cast<int>(c), static_cast<int>(r)));
@@ -52,6 +54,8 @@ void ReadProject(TUntypedFile &file, TProjectSink &sink)
     sink.SetDest(ReadCheckedInt32(file));
     const std::int32_t lastRow = ReadCheckedInt32(file);
     const std::int32_t lastCol = ReadCheckedInt32(file);
+    if (lastRow < 0 || lastCol < 0)
+        return; // no cells, and no idle walk over up to two billion columns
     // Each cell takes at least 4 bytes, so a crafted size ends at the end of the file.
     for (std::int64_t c = 0; c <= lastCol; ++c)
         for (std::int64_t r = 0; r <= lastRow; ++r)

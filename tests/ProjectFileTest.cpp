@@ -167,7 +167,7 @@ TEST_F(ProjectFile, CraftedSizesAndCounts)
         int cells;
         std::string error;
     } cases[] = {
-        {"negative last row: no cells", head + Int32(-1) + Int32(3) + cell, 0, ""},
+        {"negative last row: no cells", head + Int32(-1) + Int32(INT32_MAX) + cell, 0, ""},
         {"negative last column: no cells", head + Int32(3) + Int32(INT32_MIN) + cell, 0, ""},
         {"more cells than stored", head + Int32(INT32_MAX) + Int32(INT32_MAX) + cell + cell, 2,
          "Read beyond end of file"},
