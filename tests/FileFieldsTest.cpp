@@ -2,38 +2,13 @@
 
 #include "util/FileFields.h"
 
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <climits>
 #include <gtest/gtest.h>
 
 namespace {
 
-class FileFields : public ::testing::Test {
-protected:
-    QString path() const { return dir_.filePath(QStringLiteral("fields")); }
-
-    template <class F>
-    QByteArray written(F &&writeFields)
-    {
-        TUntypedFile file;
-        EXPECT_EQ(file.Open(path(), TUntypedFile::Mode::Write), 0);
-        writeFields(file);
-        file.Commit();
-        return ReadAll(path());
-    }
-
-    // Opens `bytes` for reading as a file of their own.
-    TUntypedFile &reading(const QByteArray &bytes)
-    {
-        WriteAll(path(), bytes);
-        EXPECT_EQ(file_.Open(path(), TUntypedFile::Mode::Read), 0);
-        return file_;
-    }
-
-    QTemporaryDir dir_;
-    TUntypedFile file_;
-};
+class FileFields : public FileTest {};
 
 struct WideStringCase {
     const char *name;
@@ -55,26 +30,32 @@ TEST_F(FileFields, WideStringBytesAndBack)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(written([&](TUntypedFile &f) { WriteWString(f, c.text); }).toHex(), c.bytes.toHex());
-        TUntypedFile &file = reading(c.bytes);
+        EXPECT_EQ(saved([&](TUntypedFile &f) { WriteWString(f, c.text); }).toHex(), c.bytes.toHex());
         QString text = QStringLiteral("before");
-        ReadWString(file, text);
+        EXPECT_EQ(loaded(c.bytes,
+                         [&](TUntypedFile &f) {
+                             ReadWString(f, text);
+                             EXPECT_EQ(f.Remaining(), 0);
+                         }),
+                  "");
         EXPECT_EQ(text, c.text);
-        EXPECT_EQ(file.Remaining(), 0);
     }
 }
 
 TEST_F(FileFields, NumbersAreLittleEndian)
 {
-    const QByteArray bytes = written([](TUntypedFile &f) {
+    const QByteArray bytes = saved([](TUntypedFile &f) {
         WriteInt32(f, -2);
         WriteDouble(f, 12.5);
     });
     EXPECT_EQ(bytes.toHex(), QByteArray("feffffff0000000000002940"));
-    TUntypedFile &file = reading(bytes);
-    EXPECT_EQ(ReadInt32(file), -2);
-    EXPECT_EQ(ReadDouble(file), 12.5);
-    EXPECT_NO_THROW(file.Check());
+    EXPECT_EQ(loaded(bytes,
+                     [](TUntypedFile &f) {
+                         EXPECT_EQ(ReadInt32(f), -2);
+                         EXPECT_EQ(ReadDouble(f), 12.5);
+                         f.Check();
+                     }),
+              "");
 }
 
 TEST_F(FileFields, WideStringCutAtEveryOffsetLeavesTheTarget)
@@ -82,9 +63,9 @@ TEST_F(FileFields, WideStringCutAtEveryOffsetLeavesTheTarget)
     const QByteArray field = QByteArray::fromHex("050000004f007200740020003100");
     for (int cut = 0; cut < 14; ++cut) {
         SCOPED_TRACE(cut);
-        TUntypedFile &file = reading(field.left(cut));
         QString text = QStringLiteral("before");
-        EXPECT_EQ(IoErrorOf([&] { ReadWString(file, text); }), "Read beyond end of file");
+        EXPECT_EQ(loaded(field.left(cut), [&](TUntypedFile &f) { ReadWString(f, text); }),
+                  "Read beyond end of file");
         EXPECT_EQ(text, QStringLiteral("before"));
     }
 }
@@ -96,15 +77,17 @@ TEST_F(FileFields, ImpossibleCountsFailBeforeAnyTextIsMade)
         SCOPED_TRACE(count);
         QByteArray bytes(4, '\0');
         qToLittleEndian(count, bytes.data());
-        TUntypedFile &file = reading(bytes + QByteArray(4, 'x')); // two code units left
         QString text;
-        try {
-            ReadWString(file, text);
-            ADD_FAILURE() << "no I/O error";
-        } catch (const EInOutError &e) {
-            EXPECT_EQ(e.ErrorCode(), EInOutError::kReadBeyondEnd);
-        }
-        EXPECT_EQ(file.Remaining(), 4); // the code units were not even read
+        EXPECT_EQ(loaded(bytes + QByteArray(4, 'x'), // two code units left
+                         [&](TUntypedFile &f) {
+                             try {
+                                 ReadWString(f, text);
+                             } catch (const EInOutError &) {
+                                 EXPECT_EQ(f.Remaining(), 4); // the code units were not even read
+                                 throw;
+                             }
+                         }),
+                  "Read beyond end of file");
     }
 }
 
@@ -112,17 +95,18 @@ TEST_F(FileFields, ImpossibleCountsFailBeforeAnyTextIsMade)
 // or not at all when the file is closed first.
 TEST_F(FileFields, PendingErrorFlow)
 {
-    TUntypedFile &file = reading(QByteArray::fromHex("0102"));
-    EXPECT_EQ(ReadInt32(file), 0x0201); // the bytes that arrived, the rest zero
     QString text;
-    EXPECT_EQ(IoErrorOf([&] { ReadWString(file, text); }), "Read beyond end of file");
-    EXPECT_NO_THROW(file.Check()); // raised once, then cleared
-
-    TUntypedFile &again = reading(QByteArray::fromHex("0102"));
-    ReadDouble(again);
-    again.Close();
-    EXPECT_EQ(again.Open(path(), TUntypedFile::Mode::Read), 0);
-    EXPECT_NO_THROW(again.Check());
+    EXPECT_EQ(loaded(QByteArray::fromHex("0102"),
+                     [&](TUntypedFile &f) {
+                         EXPECT_EQ(ReadInt32(f), 0x0201); // the bytes that arrived, the rest zero
+                         EXPECT_EQ(IoErrorOf([&] { ReadWString(f, text); }), "Read beyond end of file");
+                         f.Check(); // raised once, then cleared
+                         ReadDouble(f);
+                         f.Close();
+                         EXPECT_EQ(f.Open(path(), TUntypedFile::Mode::Read), 0);
+                         f.Check();
+                     }),
+              "");
 }
 
 TEST(InOutError, MessagesBySystemError)

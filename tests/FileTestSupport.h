@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -58,3 +60,33 @@ std::string IoErrorOf(F &&f)
     }
     return {};
 }
+
+// A test with a file of its own in a temporary folder.
+class FileTest : public ::testing::Test {
+protected:
+    QString path() const { return dir_.filePath(QStringLiteral("file")); }
+
+    // Writes the file with `writeFields`, commits, and returns its bytes.
+    template <class F>
+    QByteArray saved(F &&writeFields)
+    {
+        TUntypedFile file;
+        EXPECT_EQ(file.Open(path(), TUntypedFile::Mode::Write), 0);
+        writeFields(file);
+        file.Commit();
+        return ReadAll(path());
+    }
+
+    // Puts `bytes` into the file and reads it with `readFields`; returns the
+    // message of the I/O error that this raises, "" for none.
+    template <class F>
+    std::string loaded(const QByteArray &bytes, F &&readFields)
+    {
+        WriteAll(path(), bytes);
+        TUntypedFile file;
+        EXPECT_EQ(file.Open(path(), TUntypedFile::Mode::Read), 0);
+        return IoErrorOf([&] { readFields(file); });
+    }
+
+    QTemporaryDir dir_;
+};

@@ -36,29 +36,16 @@ bool operator==(const TProjectData &a, const TProjectData &b)
            a.lastRow == b.lastRow && a.lastCol == b.lastCol && a.cells == b.cells;
 }
 
-class ProjectFile : public ::testing::Test {
+class ProjectFile : public FileTest {
 protected:
-    QString path() const { return dir_.filePath(QStringLiteral("project.weg")); }
-
     QByteArray save(const TProjectData &project)
     {
-        TUntypedFile file;
-        EXPECT_EQ(file.Open(path(), TUntypedFile::Mode::Write), 0);
-        WriteProject(file, project);
-        file.Commit();
-        return ReadAll(path());
+        return saved([&](TUntypedFile &file) { WriteProject(file, project); });
     }
-
-    // Reads `bytes`; returns the I/O error's message, "" for none.
     std::string load(const QByteArray &bytes, TProjectRecorder &recorder)
     {
-        WriteAll(path(), bytes);
-        TUntypedFile file;
-        EXPECT_EQ(file.Open(path(), TUntypedFile::Mode::Read), 0);
-        return IoErrorOf([&] { ReadProject(file, recorder); });
+        return loaded(bytes, [&](TUntypedFile &file) { ReadProject(file, recorder); });
     }
-
-    QTemporaryDir dir_;
 };
 
 QByteArray Field(const QString &text)

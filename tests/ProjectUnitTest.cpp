@@ -116,6 +116,25 @@ TEST_F(ProjectUnit, StoredSelectorsOutsideTheItemsSelectNothing)
     EXPECT_EQ(form_.ui()->ComboBox2->currentIndex(), -1);
 }
 
+// Saved while the place list was empty: the grid keeps its size, cells beyond it are dropped.
+TEST_F(ProjectUnit, CellsBeyondTheGridAreIgnored)
+{
+    TProjectData project;
+    project.lastRow = project.lastCol = 6;
+    for (int c = 0; c <= 6; ++c)
+        for (int r = 0; r <= 6; ++r)
+            project.cells << QStringLiteral("%1%2").arg(c).arg(r);
+    TUntypedFile file;
+    ASSERT_EQ(file.Open(path("wide.weg"), TUntypedFile::Mode::Write), 0);
+    WriteProject(file, project);
+    file.Commit();
+    open(path("wide.weg"));
+    EXPECT_TRUE(messages().isEmpty());
+    const QStringList rows = GridRows(form_);
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[4], QStringLiteral("04|14|24|34|44"));
+}
+
 TEST_F(ProjectUnit, EachDialogStartsWithItsOwnLastName)
 {
     saveAs(path("saved.weg"));

@@ -59,28 +59,16 @@ const std::vector<Pair> kThreeRecords{
     {QStringLiteral("Ort 2"), QStringLiteral("Ort 1"), -1e300},
 };
 
-class SettingsFile : public ::testing::Test {
+class SettingsFile : public FileTest {
 protected:
-    QString path() const { return dir_.filePath(QStringLiteral("options.dat")); }
-
     QByteArray save(Memory &memory)
     {
-        TUntypedFile file;
-        EXPECT_EQ(file.Open(path(), TUntypedFile::Mode::Write), 0);
-        WriteSettings(file, memory.merke);
-        file.Commit();
-        return ReadAll(path());
+        return saved([&](TUntypedFile &file) { WriteSettings(file, memory.merke); });
     }
-
     std::string load(const QByteArray &bytes, Memory &memory)
     {
-        WriteAll(path(), bytes);
-        TUntypedFile file;
-        EXPECT_EQ(file.Open(path(), TUntypedFile::Mode::Read), 0);
-        return IoErrorOf([&] { ReadSettings(file, memory.merke); });
+        return loaded(bytes, [&](TUntypedFile &file) { ReadSettings(file, memory.merke); });
     }
-
-    QTemporaryDir dir_;
 };
 
 } // namespace

@@ -86,6 +86,20 @@ TEST_F(SettingsUnit, BrokenSettingsAreReportedOnceAndTheWindowStillComesUp)
     EXPECT_EQ(form.ui()->ComboBox1->count(), 5);
 }
 
+TEST_F(SettingsUnit, UnreadableSettingsAreReportedOnce)
+{
+    putSettings(ReadAll(TestData(QStringLiteral("settings/one-record.dat"))));
+    std::optional<TMainForm> form;
+    {
+        TFaultScope faults({.openError = EACCES}); // root reads any file; the refusal is injected
+        form.emplace();
+    }
+    ASSERT_EQ(TMessageBox::shown().size(), 1u);
+    EXPECT_EQ(TMessageBox::shown()[0].text, QStringLiteral("File access denied."));
+    EXPECT_EQ(form->merke->count, 0u);
+    EXPECT_EQ(form->ui()->StringGrid1->rowCount(), 5);
+}
+
 // The save fails; Yes closes all the same, No keeps the window open. The old file stays either way.
 TEST_F(SettingsUnit, UnwritableSettingsAskBeforeClosing)
 {
