@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,7 +84,6 @@ TUntypedFile::~TUntypedFile() { Close(); }
 int TUntypedFile::Open(const QString &path, Mode mode)
 {
     Close();
-    mode_ = mode;
     if (mode == Mode::Read) {
         fd_ = OpenRetrying(Native(path), O_RDONLY);
         if (fd_ < 0)

@@ -56,7 +56,6 @@ private:
     void discard();
 
     int fd_ = -1;
-    Mode mode_ = Mode::Read;
     QString target_; // writing: the file that Commit() replaces
     QString temp_;   // writing: the new file until Commit()
     std::int64_t size_ = 0;
