@@ -67,7 +67,7 @@ void TMainForm::FormCreate()
     if (!progpath.endsWith(u'/'))
         progpath += u'/';
     merke = std::make_unique<TDynaArray>(static_cast<std::uint32_t>(sizeof(TMerkeRec)), &amerke);
-    LoadOptions();
+    Guarded([this] { LoadOptions(); }); // a broken settings file must not keep the grid from being built
     Memo1Change();
 }
 
@@ -77,8 +77,13 @@ void TMainForm::closeEvent(QCloseEvent *event)
         FormClose();
         event->accept();
     } catch (...) {
-        event->ignore(); // the settings were not written: keep the window open
-        ReportCurrentException();
+        // The settings were not written; their old file is still intact.
+        const QString text = QStringLiteral("Die gemerkten Entfernungen konnten nicht gespeichert werden:\n"
+                                            "%1\n\nTrotzdem beenden?")
+                                 .arg(ErrorReportText(CurrentExceptionText()));
+        const auto answer = TMessageBox::show(this, text, kAppTitle, QMessageBox::Yes | QMessageBox::No,
+                                              QMessageBox::Warning);
+        event->setAccepted(answer == QMessageBox::Yes);
     }
 }
 

@@ -2,6 +2,8 @@
 // their bodies live with their subsystem (table/, search/, store/, app/).
 #pragma once
 
+#include "app/FileDialog.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <QStringView>
@@ -61,6 +63,8 @@ public:
     QString progpath;         // program folder, ends with "/"
     std::unique_ptr<TDynaArray> merke;
     TMerkeRec *amerke = nullptr; // follows merke's cursor
+    TFileDialog OpenDialog1{TFileDialog::Kind::Open};
+    TFileDialog SaveDialog1{TFileDialog::Kind::Save};
 
 protected:
     void closeEvent(QCloseEvent *event) override;

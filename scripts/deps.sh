@@ -5,6 +5,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-translations
           libqt6printsupport6 libgl-dev)
 if [[ "${1:-}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+  packages+=(clang libclang-rt-14-dev) # the fuzz targets: clang with libFuzzer and the sanitizers
 fi
 missing=()
 for p in "${packages[@]}"; do
