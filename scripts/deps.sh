@@ -5,6 +5,8 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-translations
           libqt6printsupport6 libgl-dev)
 if [[ "${1:-}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+  # printing read back from PDF, a real print spooler, desktop entry checks
+  packages+=(poppler-utils cups printer-driver-cups-pdf desktop-file-utils appstream)
 fi
 missing=()
 for p in "${packages[@]}"; do
