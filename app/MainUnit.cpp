@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/MessageBox.h"
+#include "app/ResultPrinter.h"
 #include "table/MerkeRec.h"
 #include "ui_MainForm.h"
 #include "util/DynaArray.h"

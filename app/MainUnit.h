@@ -10,7 +10,9 @@
 #include <memory>
 
 class QCloseEvent;
+class TAboutBox;
 class TDynaArray;
+class TResultPrinter;
 struct TMerkeRec;
 namespace Ui {
 class TMainForm;
@@ -36,6 +38,10 @@ public:
     void ber1Click();
     void ComboBox1Change() {}
     void ComboBox2Change() {}
+
+    // Printing and the About box
+    TResultPrinter &resultPrinter();
+    void setAboutBox(TAboutBox *box) { aboutBox_ = box; }
 
     // Place list, distance grid and distance memory
     QStringList PlaceList() const;
@@ -76,4 +82,6 @@ private:
     auto handler(void (TMainForm::*method)(Args...));
 
     std::unique_ptr<Ui::TMainForm> ui_;
+    std::unique_ptr<TResultPrinter> printer_; // made on the first print or set-up
+    TAboutBox *aboutBox_ = nullptr;           // not owned
 };
