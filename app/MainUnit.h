@@ -46,6 +46,7 @@ public:
     void BerechnenBtnClick();
     void BitBtn1Click();
     void BerechneWeg();
+    void CancelKeyPressed(); // Esc: the cancel button's key while a run is running
 
     // Project file and settings file
     void SaveOptionsFile(const QString &fname);
@@ -61,6 +62,8 @@ public:
     QString progpath;         // program folder, ends with "/"
     std::unique_ptr<TDynaArray> merke;
     TMerkeRec *amerke = nullptr; // follows merke's cursor
+    // The window was closed during a run: it closes once the run has returned.
+    bool closeafterrender = false;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

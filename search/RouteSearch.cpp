@@ -1,5 +1,7 @@
 #include "search/RouteSearch.h"
 
+#include <limits>
+
 TRouteSearch::TRouteSearch(const DistanceMatrix &d, int startSelector, int destSelector)
     : distances(d), startsel(startSelector), destsel(destSelector)
 {
@@ -38,10 +40,17 @@ void TRouteSearch::PrepareRoutes()
             --freecount;
         }
     }
+    constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
     total = 1;
-    for (int f = freecount; f > 1; --f)
-        total *= static_cast<std::uint64_t>(f);
+    totalreal_ = 1;
+    for (int f = freecount; f > 1; --f) {
+        const auto factor = static_cast<std::uint64_t>(f);
+        total = total > kMax / factor ? kMax : total * factor;
+        totalreal_ *= f;
+    }
     digits = route;
+    firstpending_ = true;
+    exhausted_ = false;
 }
 
 bool TRouteSearch::StepCounter()
@@ -101,13 +110,35 @@ void TRouteSearch::EvaluateRoute()
     }
 }
 
-void TRouteSearch::RunToEnd()
+bool TRouteSearch::Advance(std::uint64_t budget)
 {
-    DecodeRoute();
-    EvaluateRoute();
-    while (StepCounter()) {
+    if (exhausted_ || budget == 0)
+        return !exhausted_;
+    if (firstpending_) {
+        firstpending_ = false;
+        DecodeRoute();
+        EvaluateRoute();
+        --budget;
+    }
+    for (; budget > 0; --budget) {
+        if (!StepCounter()) {
+            exhausted_ = true; // the counter has wrapped to its first value
+            return false;
+        }
         DecodeRoute();
         ++routecount;
         EvaluateRoute();
+    }
+    return true;
+}
+
+double TRouteSearch::PercentDone() const
+{
+    return static_cast<double>(routecount) * 100.0 / totalreal_;
+}
+
+void TRouteSearch::RunToEnd()
+{
+    while (Advance(std::numeric_limits<std::uint64_t>::max())) {
     }
 }

@@ -13,14 +13,20 @@
 // order as doubles. Selector indexes: 0 or -1 = any place, k >= 1 = place k-1.
 //
 // The search reads distances from a DistanceMatrix that must outlive it.
+//
+// A run calls PrepareRoutes, then either the single steps (DecodeRoute,
+// EvaluateRoute, then StepCounter with DecodeRoute and EvaluateRoute while it
+// returns true) or Advance, which does the same in slices. A cancelled run
+// keeps the best of the routes evaluated so far.
 #pragma once
 
 #include "search/DistanceMatrix.h"
+#include "search/RouteSolver.h"
 
 #include <cstdint>
 #include <vector>
 
-class TRouteSearch {
+class TRouteSearch : public TRouteSolver {
 public:
     TRouteSearch(const DistanceMatrix &distances, int startSelector, int destSelector);
 
@@ -33,6 +39,15 @@ public:
     void DecodeRoute();
     void EvaluateRoute();
     bool StepCounter();
+
+    // The first call after PrepareRoutes takes the first route; each further
+    // route is one StepCounter, DecodeRoute, routecount + 1 and EvaluateRoute.
+    bool Advance(std::uint64_t budget) override;
+    // routecount x 100 / total, in floating point so that nothing wraps.
+    double PercentDone() const override;
+    bool HasBest() const override { return !nobest; }
+    double BestDistance() const override { return bestdist; }
+    const std::vector<std::int32_t> &BestRoute() const override { return bestroute; }
 
     // Runs every remaining route to the end (for tests and benchmarks).
     void RunToEnd();
@@ -53,11 +68,15 @@ public:
     int endfree = 0;
     int destextra = 0;
     int freecount = 0;
-    std::uint64_t total = 0;      // freecount factorial; exact up to 20 free places
+    std::uint64_t total = 0;      // freecount factorial; exact up to 20 free places, then the maximum
     std::uint64_t routecount = 0; // routes decoded so far
     double bestdist = 0;
     bool nobest = true;
 
 private:
     bool IsValid() const;
+
+    double totalreal_ = 0;      // freecount factorial, for the percentage beyond 20 free places
+    bool firstpending_ = false; // Advance has yet to take the first route
+    bool exhausted_ = false;    // Advance has seen the counter run out
 };
