@@ -2,7 +2,7 @@
 #include "search/RunText.h"
 #include "table/DistanceText.h"
 
-#include "CaseName.h"
+#include "TestPrinting.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "search/RouteSearch.h"
 
-#include "CaseName.h"
+#include "TestPrinting.h"
 
 #include <algorithm>
 #include <cstdint>
