@@ -12,7 +12,10 @@
 // equally short routes the first in counter order wins. Legs are added in route
 // order as doubles. Selector indexes: 0 or -1 = any place, k >= 1 = place k-1.
 //
-// The search reads distances from a DistanceMatrix that must outlive it.
+// The search reads distances from a DistanceMatrix that must outlive it. Its
+// fields are there to be read. DecodeRoute builds on the route it left last
+// time (most steps just swap two places); when the two entries it would swap
+// were changed from outside, it decodes afresh.
 //
 // A run calls PrepareRoutes, then either the single steps (DecodeRoute,
 // EvaluateRoute, then StepCounter with DecodeRoute and EvaluateRoute while it
@@ -74,7 +77,16 @@ public:
     bool nobest = true;
 
 private:
-    bool IsValid() const;
+    bool MeasureIfValid(double &length) const;
+    bool HasNoRepeats() const; // the plain test, for more places than bits
+    bool SwapForPlainStep();
+    bool DecodeFromFreePlaces();
+    void DecodeByWalk();
+
+    std::vector<std::int32_t> freeplaces_; // the free entries of takeninit, ascending
+    std::vector<std::int32_t> posof_;      // route position of each free place after decoding
+    bool decoded_ = false;                 // route is the decoding of digits
+    bool plainstep_ = false;               // the last step raised only the first free digit of a decoded route
 
     double totalreal_ = 0;      // freecount factorial, for the percentage beyond 20 free places
     bool firstpending_ = false; // Advance has yet to take the first route

@@ -207,6 +207,10 @@ TEST(RouteSearchAgainstReference, EverySelectorCombinationUpToSixPlaces)
                 const std::vector<Route> expected = ReferenceRoutes(places, start, dest);
                 TRouteSearch s(m, start, dest);
                 ASSERT_EQ(SteppedRoutes(s), expected);
+                Route marks = s.takeninit;
+                for (int p = s.firstfree; p < s.endfree; ++p)
+                    marks[static_cast<std::size_t>(s.route[static_cast<std::size_t>(p)])] = 1;
+                EXPECT_EQ(s.taken, marks);
                 EXPECT_EQ(s.total, expected.size());
                 EXPECT_EQ(s.routecount, expected.size());
 
@@ -219,6 +223,23 @@ TEST(RouteSearchAgainstReference, EverySelectorCombinationUpToSixPlaces)
                 EXPECT_EQ(s.bestdist, Length(m, *best));
             }
         }
+    }
+}
+
+// The fields are public: a route written between two steps does not lead the
+// next decoding astray.
+TEST(RouteSearchDecode, ARouteChangedBetweenStepsIsDecodedAfresh)
+{
+    const DistanceMatrix m(5);
+    const std::vector<Route> expected = ReferenceRoutes(5, 0, 0);
+    TRouteSearch s(m, 0, 0);
+    s.PrepareRoutes();
+    s.DecodeRoute();
+    for (std::size_t i = 1; i < 30; ++i) {
+        std::reverse(s.route.begin(), s.route.end());
+        ASSERT_TRUE(s.StepCounter());
+        s.DecodeRoute();
+        EXPECT_EQ(s.route, expected[i]) << "route " << i;
     }
 }
 
