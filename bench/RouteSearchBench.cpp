@@ -4,60 +4,45 @@
 #include "search/RouteRun.h"
 #include "search/RouteSearch.h"
 
+#include "RandomDistances.h"
+
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <random>
 
 namespace {
 
-DistanceMatrix RandomDistances(int places)
+// Runs a fresh search to its end in each iteration and reports routes per second.
+template <class Complete>
+void CompleteSearches(benchmark::State &state, Complete complete)
 {
     std::mt19937 random(42);
-    std::uniform_real_distribution<double> km(1.0, 500.0);
-    DistanceMatrix m(places);
-    for (int a = 0; a < places; ++a)
-        for (int b = 0; b < places; ++b)
-            m.setLeg(a, b, a == b ? 0.0 : km(random));
-    return m;
-}
-
-void Report(benchmark::State &state, std::uint64_t routes)
-{
-    state.counters["routes_per_second"] =
-        benchmark::Counter(static_cast<double>(routes), benchmark::Counter::kIsRate);
+    const DistanceMatrix m = RandomDistances(static_cast<int>(state.range(0)), random, 2000);
+    std::uint64_t routes = 0;
+    for (auto _ : state) {
+        TRouteSearch search(m, 0, 0);
+        search.PrepareRoutes();
+        complete(search);
+        benchmark::DoNotOptimize(search.bestdist);
+        routes += search.routecount;
+    }
+    state.counters["routes_per_second"] = benchmark::Counter(static_cast<double>(routes), benchmark::Counter::kIsRate);
 }
 
 void BM_RouteSearch(benchmark::State &state)
 {
-    const DistanceMatrix m = RandomDistances(static_cast<int>(state.range(0)));
-    std::uint64_t routes = 0;
-    for (auto _ : state) {
-        TRouteSearch search(m, 0, 0);
-        search.PrepareRoutes();
-        search.RunToEnd();
-        benchmark::DoNotOptimize(search.bestdist);
-        routes += search.routecount;
-    }
-    Report(state, routes);
+    CompleteSearches(state, [](TRouteSearch &search) { search.RunToEnd(); });
 }
 
 void BM_RouteRun(benchmark::State &state)
 {
-    const DistanceMatrix m = RandomDistances(static_cast<int>(state.range(0)));
-    std::uint64_t routes = 0;
-    for (auto _ : state) {
-        TRouteSearch search(m, 0, 0);
-        search.PrepareRoutes();
+    CompleteSearches(state, [](TRouteSearch &search) {
         TRouteRun run(search, [](double percent) {
             benchmark::DoNotOptimize(percent);
             QCoreApplication::processEvents();
             return true;
         });
         run.Execute();
-        benchmark::DoNotOptimize(search.bestdist);
-        routes += search.routecount;
-    }
-    Report(state, routes);
+    });
 }
 
 } // namespace

@@ -25,13 +25,9 @@ struct GridCase {
     bool reads;
 };
 
-void PrintTo(const GridCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-class GridCheck : public ::testing::TestWithParam<GridCase>
-{
-};
+void PrintTo(const GridCase &c, std::ostream *os) { *os << c.name; }
+
+class GridCheck : public ::testing::TestWithParam<GridCase> {};
 
 TEST_P(GridCheck, NeedsEveryCellOffTheDiagonal)
 {
@@ -80,13 +76,9 @@ struct TextCase {
     QString progress7, progress10, result;
 };
 
-void PrintTo(const TextCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-class RunTexts : public ::testing::TestWithParam<TextCase>
-{
-};
+void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
+
+class RunTexts : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(RunTexts, UseTheDecimalSeparator)
 {

@@ -1,79 +1,81 @@
 #include "search/RouteRun.h"
 #include "search/RouteSearch.h"
 
+#include "RandomDistances.h"
+
 #include <chrono>
 #include <gtest/gtest.h>
-#include <random>
 #include <vector>
 
-namespace
-{
+namespace {
 
-DistanceMatrix RandomMatrix(int places)
+struct RunRecord {
+    bool finished;
+    std::vector<double> pauses; // the percentage shown at each pause
+    std::uint64_t routes;
+    double bestdist;
+    std::vector<std::int32_t> bestroute;
+};
+
+// A run over `places` random distances whose pauses answer `goOn`.
+RunRecord RunSearch(int places, std::chrono::nanoseconds interval, bool goOn)
 {
     std::mt19937 random(99);
-    std::uniform_real_distribution<double> leg(1, 100);
-    DistanceMatrix m(places);
-    for (int a = 0; a < places; ++a)
-        for (int b = 0; b < places; ++b)
-            m.setLeg(a, b, leg(random));
-    return m;
+    const DistanceMatrix m = RandomDistances(places, random, 400);
+    TRouteSearch search(m, 0, 0);
+    search.PrepareRoutes();
+    RunRecord record{};
+    TRouteRun run(search, [&](double percent) { return record.pauses.push_back(percent), goOn; }, interval);
+    record.finished = run.Execute();
+    record.routes = search.routecount;
+    record.bestdist = search.bestdist;
+    record.bestroute = search.bestroute;
+    return record;
+}
+
+// The first `routes` routes of the same search, taken without a run.
+RunRecord Direct(int places, std::uint64_t routes)
+{
+    std::mt19937 random(99);
+    const DistanceMatrix m = RandomDistances(places, random, 400);
+    TRouteSearch search(m, 0, 0);
+    search.PrepareRoutes();
+    search.Advance(routes);
+    return {true, {}, search.routecount, search.bestdist, search.bestroute};
 }
 
 // With no time between pauses the run pauses after every slice: seven free
 // places pause after routes 2000 and 4000 and then finish.
 TEST(RouteRun, PausesAfterEverySliceWithoutAnInterval)
 {
-    const DistanceMatrix m = RandomMatrix(7);
-    TRouteSearch search(m, 0, 0);
-    search.PrepareRoutes();
-    std::vector<double> percents;
-    TRouteRun run(
-        search, [&](double percent) { return percents.push_back(percent), true; },
-        std::chrono::nanoseconds(0));
-    EXPECT_TRUE(run.Execute());
-    EXPECT_EQ(percents, (std::vector<double>{2000 * 100.0 / 5040, 4000 * 100.0 / 5040}));
-    EXPECT_EQ(search.routecount, 5040u);
-
-    TRouteSearch whole(m, 0, 0);
-    whole.PrepareRoutes();
-    whole.RunToEnd();
-    EXPECT_EQ(search.bestroute, whole.bestroute);
-    EXPECT_EQ(search.bestdist, whole.bestdist);
+    const RunRecord r = RunSearch(7, std::chrono::nanoseconds(0), true);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.pauses, (std::vector<double>{2000 * 100.0 / 5040, 4000 * 100.0 / 5040}));
+    EXPECT_EQ(r.routes, 5040u);
+    const RunRecord whole = Direct(7, 5040);
+    EXPECT_EQ(r.bestroute, whole.bestroute);
+    EXPECT_EQ(r.bestdist, whole.bestdist);
 }
 
 // A cancel keeps the routes in hand: the best of the first slice is reported.
 TEST(RouteRun, CancelKeepsTheBestSoFar)
 {
-    const DistanceMatrix m = RandomMatrix(8);
-    TRouteSearch search(m, 0, 0);
-    search.PrepareRoutes();
-    int pauses = 0;
-    TRouteRun run(
-        search, [&](double) { return ++pauses, false; }, std::chrono::nanoseconds(0));
-    EXPECT_FALSE(run.Execute());
-    EXPECT_EQ(pauses, 1);
-    EXPECT_EQ(search.routecount, TRouteRun::kSliceRoutes);
-
-    TRouteSearch firstSlice(m, 0, 0);
-    firstSlice.PrepareRoutes();
-    firstSlice.Advance(TRouteRun::kSliceRoutes);
-    EXPECT_EQ(search.bestroute, firstSlice.bestroute);
-    EXPECT_EQ(search.bestdist, firstSlice.bestdist);
+    const RunRecord r = RunSearch(8, std::chrono::nanoseconds(0), false);
+    EXPECT_FALSE(r.finished);
+    EXPECT_EQ(r.pauses.size(), 1u);
+    EXPECT_EQ(r.routes, TRouteRun::kSliceRoutes);
+    const RunRecord firstSlice = Direct(8, TRouteRun::kSliceRoutes);
+    EXPECT_EQ(r.bestroute, firstSlice.bestroute);
+    EXPECT_EQ(r.bestdist, firstSlice.bestdist);
 }
 
 // Pauses come by time, not by count: a run shorter than the interval has none.
 TEST(RouteRun, DoesNotPauseBeforeTheIntervalHasPassed)
 {
-    const DistanceMatrix m = RandomMatrix(8);
-    TRouteSearch search(m, 0, 0);
-    search.PrepareRoutes();
-    int pauses = 0;
-    TRouteRun run(
-        search, [&](double) { return ++pauses, true; }, std::chrono::hours(1));
-    EXPECT_TRUE(run.Execute());
-    EXPECT_EQ(pauses, 0);
-    EXPECT_EQ(search.routecount, 40320u);
+    const RunRecord r = RunSearch(8, std::chrono::hours(1), true);
+    EXPECT_TRUE(r.finished);
+    EXPECT_TRUE(r.pauses.empty());
+    EXPECT_EQ(r.routes, 40320u);
 }
 
 } // namespace

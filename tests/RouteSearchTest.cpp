@@ -1,5 +1,6 @@
 #include "search/RouteSearch.h"
 
+#include "RandomDistances.h"
 #include "TestPrinting.h"
 
 #include <algorithm>
@@ -88,16 +89,6 @@ DistanceMatrix Matrix(const std::vector<std::vector<double>> &rows)
     return m;
 }
 
-DistanceMatrix RandomMatrix(int places, std::mt19937 &random, int maxLeg)
-{
-    std::uniform_int_distribution<int> leg(1, maxLeg);
-    DistanceMatrix m(places);
-    for (int a = 0; a < places; ++a)
-        for (int b = 0; b < places; ++b)
-            m.setLeg(a, b, a == b ? 0.0 : leg(random) * 0.25);
-    return m;
-}
-
 // --- Preparation: the five selector cases ---------------------------------------
 
 struct PrepareCase {
@@ -108,13 +99,9 @@ struct PrepareCase {
     Route route; // the fixed ends; free positions start as 0
 };
 
-void PrintTo(const PrepareCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-class Prepare : public ::testing::TestWithParam<PrepareCase>
-{
-};
+void PrintTo(const PrepareCase &c, std::ostream *os) { *os << c.name; }
+
+class Prepare : public ::testing::TestWithParam<PrepareCase> {};
 
 TEST_P(Prepare, SetsTheShapeOfTheRun)
 {
@@ -168,13 +155,9 @@ struct OrderCase {
     std::vector<Route> routes;
 };
 
-void PrintTo(const OrderCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-class Order : public ::testing::TestWithParam<OrderCase>
-{
-};
+void PrintTo(const OrderCase &c, std::ostream *os) { *os << c.name; }
+
+class Order : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(Order, DecodesTheCounterInItsOrder)
 {
@@ -200,7 +183,7 @@ TEST(RouteSearchAgainstReference, EverySelectorCombinationUpToSixPlaces)
 {
     std::mt19937 random(20240611);
     for (int places = 1; places <= 6; ++places) {
-        const DistanceMatrix m = RandomMatrix(places, random, 4);
+        const DistanceMatrix m = RandomDistances(places, random, 4);
         for (int start = -1; start <= places; ++start) {
             for (int dest = -1; dest <= places; ++dest) {
                 SCOPED_TRACE(testing::Message() << places << " places, start " << start << ", dest " << dest);
@@ -247,7 +230,7 @@ TEST(RouteSearchDecode, ARouteChangedBetweenStepsIsDecodedAfresh)
 TEST(RouteSearchAdvance, SlicesMatchTheSingleSteps)
 {
     std::mt19937 random(7);
-    const DistanceMatrix m = RandomMatrix(8, random, 40);
+    const DistanceMatrix m = RandomDistances(8, random, 40);
     for (const auto &[start, dest] :
          {std::pair{0, 0}, std::pair{3, 0}, std::pair{0, 5}, std::pair{2, 7}, std::pair{4, 4}}) {
         TRouteSearch stepped(m, start, dest);
@@ -279,13 +262,9 @@ struct ResultCase {
     Route route;
 };
 
-void PrintTo(const ResultCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-class Result : public ::testing::TestWithParam<ResultCase>
-{
-};
+void PrintTo(const ResultCase &c, std::ostream *os) { *os << c.name; }
+
+class Result : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(Result, FindsTheShortestRoute)
 {
@@ -324,13 +303,9 @@ struct InvalidCase {
     bool valid;
 };
 
-void PrintTo(const InvalidCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-class Validity : public ::testing::TestWithParam<InvalidCase>
-{
-};
+void PrintTo(const InvalidCase &c, std::ostream *os) { *os << c.name; }
+
+class Validity : public ::testing::TestWithParam<InvalidCase> {};
 
 TEST_P(Validity, IgnoresRoutesThatBreakTheRules)
 {
