@@ -2,8 +2,7 @@
 
 #include "table/DistanceText.h"
 
-namespace
-{
+namespace {
 
 QStringView TrimControls(QStringView text)
 {

@@ -14,8 +14,7 @@
 #include <functional>
 #include <optional>
 
-namespace DistanceGrid
-{
+namespace DistanceGrid {
 
 using CellText = std::function<QString(int col, int row)>;
 

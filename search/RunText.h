@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace RunText
-{
+namespace RunText {
 
 inline const QString kGridError =
     QStringLiteral("Es wurden noch nicht alle Entfernungen korrekt eingetragen!");

@@ -14,8 +14,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
-namespace
-{
+namespace {
 
 // Adds one line of plain text at the end of the result box (a name that looks
 // like markup stays text).
@@ -32,22 +31,24 @@ void AddLine(QTextEdit *box, const QString &line)
 void SwitchToRunning(Ui::TMainForm *ui)
 {
     ui->BitBtn1->setEnabled(true);
-    for (QWidget *w : {static_cast<QWidget *>(ui->BerechnenBtn), static_cast<QWidget *>(ui->Memo1),
-                       static_cast<QWidget *>(ui->ComboBox1), static_cast<QWidget *>(ui->ComboBox2),
-                       static_cast<QWidget *>(ui->StringGrid1)})
-        w->setEnabled(false);
+    ui->BerechnenBtn->setEnabled(false);
+    ui->Memo1->setEnabled(false);
+    ui->ComboBox1->setEnabled(false);
+    ui->ComboBox2->setEnabled(false);
+    ui->StringGrid1->setEnabled(false);
     ui->ffnen1->setEnabled(false); // the grid and the selectors must stay as the run found them
 }
 
+// Clears the result box and gives the inputs back.
 void SwitchToIdle(Ui::TMainForm *ui)
 {
     ui->Memo2->clear();
     ui->ComboBox1->setEnabled(true);
     ui->ComboBox2->setEnabled(true);
     ui->BitBtn1->setEnabled(false);
-    for (QWidget *w : {static_cast<QWidget *>(ui->BerechnenBtn), static_cast<QWidget *>(ui->Memo1),
-                       static_cast<QWidget *>(ui->StringGrid1)})
-        w->setEnabled(true);
+    ui->BerechnenBtn->setEnabled(true);
+    ui->Memo1->setEnabled(true);
+    ui->StringGrid1->setEnabled(true);
     ui->ffnen1->setEnabled(true);
 }
 
@@ -61,15 +62,9 @@ QStringList PlaceNames(const TStringGrid &grid, int places)
 
 } // namespace
 
-void TMainForm::BerechnenBtnClick()
-{
-    BerechneWeg();
-}
+void TMainForm::BerechnenBtnClick() { BerechneWeg(); }
 
-void TMainForm::BitBtn1Click()
-{
-    breakrender = true;
-}
+void TMainForm::BitBtn1Click() { breakrender = true; }
 
 void TMainForm::CancelKeyPressed()
 {

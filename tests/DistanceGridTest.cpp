@@ -9,8 +9,7 @@
 #include <ostream>
 #include <string>
 
-namespace
-{
+namespace {
 
 // A grid of three places given as its nine data cells, column by column:
 // cells[(c - 1) * 3 + (r - 1)] is the text in column c, row r.
