@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 
 template <class... Args>
@@ -53,6 +54,9 @@ void TMainForm::connectHandlers()
     connect(ui_->ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox2Change(); });
     connect(ui_->BerechnenBtn, &QPushButton::clicked, this, handler(&TMainForm::BerechnenBtnClick));
     connect(ui_->BitBtn1, &QPushButton::clicked, this, handler(&TMainForm::BitBtn1Click));
+    // Owned by the cancel button, the key works only while the button is enabled.
+    const auto *cancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), ui_->BitBtn1);
+    connect(cancelKey, &QShortcut::activated, this, handler(&TMainForm::CancelKeyPressed));
     connect(ui_->Neu1, &QAction::triggered, this, handler(&TMainForm::Neu1Click));
     connect(ui_->ffnen1, &QAction::triggered, this, handler(&TMainForm::ffnen1Click));
     connect(ui_->Speichernunter1, &QAction::triggered, this, handler(&TMainForm::Speichernunter1Click));
@@ -74,6 +78,13 @@ void TMainForm::FormCreate()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    if (inrender) {
+        // Closing cancels the run; the window closes (and saves) once the run has returned.
+        breakrender = true;
+        closeafterrender = true;
+        event->ignore();
+        return;
+    }
     try {
         FormClose();
         event->accept();

@@ -54,6 +54,7 @@ public:
     void BerechnenBtnClick();
     void BitBtn1Click();
     void BerechneWeg();
+    void CancelKeyPressed(); // Esc: the cancel button's key while a run is running
 
     // Project file and settings file
     void SaveOptionsFile(const QString &fname);
@@ -71,6 +72,8 @@ public:
     TMerkeRec *amerke = nullptr; // follows merke's cursor
     TFileDialog OpenDialog1{TFileDialog::Kind::Open};
     TFileDialog SaveDialog1{TFileDialog::Kind::Save};
+    // The window was closed during a run: it closes once the run has returned.
+    bool closeafterrender = false;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
