@@ -1,4 +1,10 @@
 // "Über...": the About box.
 #include "app/MainUnit.h"
 
-void TMainForm::ber1Click() {}
+#include "app/AboutBoxUnit.h"
+
+void TMainForm::ber1Click()
+{
+    if (aboutBox_)
+        aboutBox_->exec();
+}

@@ -3,6 +3,6 @@
 
 class QApplication;
 
-// Title, German translations of Qt's standard texts, and the hook that shows
+// Title, icon, German translations of Qt's standard texts, and the hook that shows
 // allocation failures of the record array.
 void SetUpApplication(QApplication &app);

@@ -17,15 +17,17 @@ void ReportError(const QString &message)
     TMessageBox::show(nullptr, ErrorReportText(message), kAppTitle, QMessageBox::Ok, QMessageBox::Critical);
 }
 
-void ReportCurrentException()
+QString CurrentExceptionText()
 {
     try {
         throw;
     } catch (const std::bad_alloc &) {
-        ReportError(QStringLiteral("Out of memory"));
+        return QStringLiteral("Out of memory");
     } catch (const std::exception &e) {
-        ReportError(QString::fromUtf8(e.what()));
+        return QString::fromUtf8(e.what());
     } catch (...) {
-        ReportError(QStringLiteral("Unknown error"));
+        return QStringLiteral("Unknown error");
     }
 }
+
+void ReportCurrentException() { ReportError(CurrentExceptionText()); }

@@ -11,6 +11,8 @@ inline const QString kAppTitle = QStringLiteral("Trassilo");
 // The message as shown: a full stop is added when the last character is above ".".
 QString ErrorReportText(const QString &message);
 void ReportError(const QString &message);
+// The message of the exception being handled; call inside a catch block.
+QString CurrentExceptionText();
 void ReportCurrentException();
 
 // Runs `f`, reporting anything it throws.

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/MessageBox.h"
+#include "app/ResultPrinter.h"
 #include "table/MerkeRec.h"
 #include "ui_MainForm.h"
 #include "util/DynaArray.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 
 template <class... Args>
@@ -31,7 +33,18 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui_(std::make_uniqu
     connectHandlers();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // Widgets may still commit an open cell editor while they are torn down;
+    // by then the handlers must no longer run.
+    for (QObject *sender : {static_cast<QObject *>(ui_->StringGrid1), static_cast<QObject *>(ui_->Memo1)})
+        disconnect(sender, nullptr, this, nullptr);
+    if (merke) {
+        merke->First();
+        while (merke->WhileNext())
+            FreeNames(*amerke);
+    }
+}
 
 void TMainForm::connectHandlers()
 {
@@ -41,6 +54,9 @@ void TMainForm::connectHandlers()
     connect(ui_->ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox2Change(); });
     connect(ui_->BerechnenBtn, &QPushButton::clicked, this, handler(&TMainForm::BerechnenBtnClick));
     connect(ui_->BitBtn1, &QPushButton::clicked, this, handler(&TMainForm::BitBtn1Click));
+    // Owned by the cancel button, the key works only while the button is enabled.
+    const auto *cancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), ui_->BitBtn1);
+    connect(cancelKey, &QShortcut::activated, this, handler(&TMainForm::CancelKeyPressed));
     connect(ui_->Neu1, &QAction::triggered, this, handler(&TMainForm::Neu1Click));
     connect(ui_->ffnen1, &QAction::triggered, this, handler(&TMainForm::ffnen1Click));
     connect(ui_->Speichernunter1, &QAction::triggered, this, handler(&TMainForm::Speichernunter1Click));
@@ -56,18 +72,30 @@ void TMainForm::FormCreate()
     if (!progpath.endsWith(u'/'))
         progpath += u'/';
     merke = std::make_unique<TDynaArray>(static_cast<std::uint32_t>(sizeof(TMerkeRec)), &amerke);
-    LoadOptions();
+    Guarded([this] { LoadOptions(); }); // a broken settings file must not keep the grid from being built
     Memo1Change();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    if (inrender) {
+        // Closing cancels the run; the window closes (and saves) once the run has returned.
+        breakrender = true;
+        closeafterrender = true;
+        event->ignore();
+        return;
+    }
     try {
         FormClose();
         event->accept();
     } catch (...) {
-        event->ignore(); // the settings were not written: keep the window open
-        ReportCurrentException();
+        // The settings were not written; their old file is still intact.
+        const QString text = QStringLiteral("Die gemerkten Entfernungen konnten nicht gespeichert werden:\n"
+                                            "%1\n\nTrotzdem beenden?")
+                                 .arg(ErrorReportText(CurrentExceptionText()));
+        const auto answer = TMessageBox::show(this, text, kAppTitle, QMessageBox::Yes | QMessageBox::No,
+                                              QMessageBox::Warning);
+        event->setAccepted(answer == QMessageBox::Yes);
     }
 }
 

@@ -2,13 +2,17 @@
 // their bodies live with their subsystem (table/, search/, store/, app/).
 #pragma once
 
+#include "app/FileDialog.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <QStringView>
 #include <memory>
 
 class QCloseEvent;
+class TAboutBox;
 class TDynaArray;
+class TResultPrinter;
 struct TMerkeRec;
 namespace Ui {
 class TMainForm;
@@ -35,6 +39,10 @@ public:
     void ComboBox1Change() {}
     void ComboBox2Change() {}
 
+    // Printing and the About box
+    TResultPrinter &resultPrinter();
+    void setAboutBox(TAboutBox *box) { aboutBox_ = box; }
+
     // Place list, distance grid and distance memory
     QStringList PlaceList() const;
     void Memo1Change();
@@ -46,6 +54,7 @@ public:
     void BerechnenBtnClick();
     void BitBtn1Click();
     void BerechneWeg();
+    void CancelKeyPressed(); // Esc: the cancel button's key while a run is running
 
     // Project file and settings file
     void SaveOptionsFile(const QString &fname);
@@ -61,6 +70,10 @@ public:
     QString progpath;         // program folder, ends with "/"
     std::unique_ptr<TDynaArray> merke;
     TMerkeRec *amerke = nullptr; // follows merke's cursor
+    TFileDialog OpenDialog1{TFileDialog::Kind::Open};
+    TFileDialog SaveDialog1{TFileDialog::Kind::Save};
+    // The window was closed during a run: it closes once the run has returned.
+    bool closeafterrender = false;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -72,4 +85,6 @@ private:
     auto handler(void (TMainForm::*method)(Args...));
 
     std::unique_ptr<Ui::TMainForm> ui_;
+    std::unique_ptr<TResultPrinter> printer_; // made on the first print or set-up
+    TAboutBox *aboutBox_ = nullptr;           // not owned
 };

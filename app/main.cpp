@@ -1,3 +1,4 @@
+#include "app/AboutBoxUnit.h"
 #include "app/Application.h"
 #include "app/MainUnit.h"
 
@@ -8,6 +9,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     SetUpApplication(app);
     TMainForm MainForm;
+    TAboutBox AboutBox(&MainForm); // hidden until "Über..."
+    MainForm.setAboutBox(&AboutBox);
     MainForm.show();
     return app.exec();
 }

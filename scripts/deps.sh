@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (and, with "test", testing) needs.
+# Installs the Debian packages that building (and, with "test", testing; with
+# "screenshot", the README picture) needs.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
           libqt6printsupport6 libgl-dev)
 if [[ "${1:-}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+  packages+=(clang libclang-rt-14-dev) # the fuzz targets: clang with libFuzzer and the sanitizers
+  # printing read back from PDF, a real print spooler, desktop entry checks
+  packages+=(poppler-utils cups printer-driver-cups-pdf desktop-file-utils appstream)
+fi
+if [[ "${1:-}" == screenshot ]]; then
+  packages+=(xvfb xdotool imagemagick fonts-dejavu-core)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,8 @@
 #include "search/RouteSearch.h"
 
+#include <bit>
+#include <limits>
+
 TRouteSearch::TRouteSearch(const DistanceMatrix &d, int startSelector, int destSelector)
     : distances(d), startsel(startSelector), destsel(destSelector)
 {
@@ -38,18 +41,37 @@ void TRouteSearch::PrepareRoutes()
             --freecount;
         }
     }
+    constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
     total = 1;
-    for (int f = freecount; f > 1; --f)
-        total *= static_cast<std::uint64_t>(f);
+    totalreal_ = 1;
+    for (int f = freecount; f > 1; --f) {
+        const auto factor = static_cast<std::uint64_t>(f);
+        total = total > kMax / factor ? kMax : total * factor;
+        totalreal_ *= f;
+    }
     digits = route;
+    firstpending_ = true;
+    exhausted_ = false;
+
+    freeplaces_.clear();
+    for (std::size_t c = 0; c < n; ++c)
+        if (takeninit[c] == -1)
+            freeplaces_.push_back(static_cast<std::int32_t>(c));
+    posof_.assign(n, 0);
+    decoded_ = false;
+    plainstep_ = false;
 }
 
 bool TRouteSearch::StepCounter()
 {
+    const bool wasDecoded = decoded_;
+    decoded_ = false;
+    plainstep_ = false;
     for (int p = firstfree; p != endfree; ++p) {
         auto &digit = digits[static_cast<std::size_t>(p)];
         if (digit < places - 1 - p - destextra) {
             ++digit;
+            plainstep_ = wasDecoded && p == firstfree;
             return true;
         }
         digit = 0;
@@ -57,7 +79,50 @@ bool TRouteSearch::StepCounter()
     return false;
 }
 
+// Most steps only raise the first free digit by one. The place it picks moves
+// from the d-1-th to the d-th free place; these two are neighbours in place
+// order, so every later pick keeps its rank and merely takes the other of the
+// two. The new route is therefore the previous one with the two swapped. Any
+// other step decodes in full.
 void TRouteSearch::DecodeRoute()
+{
+    if (!(plainstep_ && SwapForPlainStep()) && !DecodeFromFreePlaces())
+        DecodeByWalk();
+    plainstep_ = false;
+    decoded_ = true;
+}
+
+// Each digit takes the digit-th of the free places not yet taken; a bit per
+// free place (in place order) marks those still to be had.
+bool TRouteSearch::DecodeFromFreePlaces()
+{
+    const std::size_t count = freeplaces_.size();
+    if (count > 64)
+        return false;
+    std::uint64_t available = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    auto left = static_cast<std::uint32_t>(count);
+    for (auto p = static_cast<std::size_t>(firstfree); p < static_cast<std::size_t>(endfree); ++p, --left) {
+        const auto d = static_cast<std::uint32_t>(digits[p]);
+        if (d >= left)
+            return false; // a digit out of its range: leave it to the walk
+        std::uint64_t rest = available;
+        for (std::uint32_t k = 0; k < d; ++k)
+            rest &= rest - 1;
+        const int rank = std::countr_zero(rest);
+        available &= ~(std::uint64_t{1} << rank);
+        const std::int32_t place = freeplaces_[static_cast<std::size_t>(rank)];
+        route[p] = place;
+        posof_[static_cast<std::size_t>(place)] = static_cast<std::int32_t>(p);
+    }
+    // The marks as the walk leaves them; a swap changes none of them.
+    taken = takeninit;
+    for (int p = firstfree; p < endfree; ++p)
+        taken[static_cast<std::size_t>(route[static_cast<std::size_t>(p)])] = 1;
+    return true;
+}
+
+// The plain decoding: count the untaken entries of the taken-marks.
+void TRouteSearch::DecodeByWalk()
 {
     taken = takeninit;
     for (int p = firstfree; p < endfree; ++p) {
@@ -70,30 +135,93 @@ void TRouteSearch::DecodeRoute()
             }
         }
         taken[static_cast<std::size_t>(route[pos])] = 1;
+        posof_[static_cast<std::size_t>(route[pos])] = p;
     }
 }
 
-bool TRouteSearch::IsValid() const
+bool TRouteSearch::SwapForPlainStep()
+{
+    const auto p = static_cast<std::size_t>(firstfree);
+    const auto d = static_cast<std::size_t>(digits[p]);
+    if (d == 0 || d >= freeplaces_.size())
+        return false; // digits changed from outside
+    const std::int32_t was = freeplaces_[d - 1];
+    const std::int32_t now = freeplaces_[d];
+    const auto q = static_cast<std::size_t>(posof_[static_cast<std::size_t>(now)]);
+    if (route[p] != was || route[q] != now)
+        return false; // the route was changed from outside: decode it afresh
+    route[p] = now;
+    route[q] = was;
+    posof_[static_cast<std::size_t>(now)] = static_cast<std::int32_t>(p);
+    posof_[static_cast<std::size_t>(was)] = static_cast<std::int32_t>(q);
+    return true;
+}
+
+bool TRouteSearch::HasNoRepeats() const
 {
     const auto n = static_cast<std::size_t>(poscount);
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
+        if (route[i] < 0 || route[i] >= places)
+            return false;
         for (std::size_t j = i + 1; j < n; ++j)
             if (route[i] == route[j] && !(roundtrip && i == 0 && j == n - 1))
                 return false;
-    if (startsel >= 1 && route[0] != startsel - 1)
+    }
+    return true;
+}
+
+// Tests the route and measures it in one pass: the additions of the length
+// form a chain that sets the pace, and the test's bit operations run beside
+// it. Each place is a bit; a place seen twice is a repeat, except that a round
+// trip ends where it starts. The length of an invalid route is never used.
+bool TRouteSearch::MeasureIfValid(double &length) const
+{
+    const auto n = static_cast<std::size_t>(poscount);
+    if (n == 0) {
+        length = 0;
+        return true;
+    }
+    const std::int32_t *r = route.data();
+    if (startsel >= 1 && r[0] != startsel - 1)
         return false;
-    if (destsel >= 1 && route[n - 1] != destsel - 1)
+    if (destsel >= 1 && r[n - 1] != destsel - 1)
         return false;
+    if (places > 64) {
+        if (!HasNoRepeats())
+            return false;
+        length = 0;
+        for (std::size_t k = 0; k + 1 < n; ++k)
+            length += distances.leg(r[k], r[k + 1]);
+        return true;
+    }
+    const auto limit = static_cast<std::uint32_t>(places);
+    std::uint64_t seen = 0, repeated = 0;
+    bool outside = false;
+    double sum = 0;
+    auto from = static_cast<std::uint32_t>(r[0]);
+    for (std::size_t k = 1; k < n; ++k) {
+        const std::uint64_t bit = std::uint64_t{1} << (from & 63u);
+        outside |= from >= limit;
+        repeated |= seen & bit;
+        seen |= bit;
+        const auto to = static_cast<std::uint32_t>(r[k]);
+        // A place outside the grid reads place 0's cells; the route is dropped below.
+        sum += distances.leg(static_cast<int>(from < limit ? from : 0), static_cast<int>(to < limit ? to : 0));
+        from = to;
+    }
+    if (outside || repeated != 0 || from >= limit)
+        return false;
+    if ((seen >> from & 1u) != 0 && !(roundtrip && r[n - 1] == r[0]))
+        return false;
+    length = sum;
     return true;
 }
 
 void TRouteSearch::EvaluateRoute()
 {
-    if (!IsValid())
-        return;
     double length = 0;
-    for (int k = 0; k + 1 < poscount; ++k)
-        length += distances.leg(route[static_cast<std::size_t>(k)], route[static_cast<std::size_t>(k + 1)]);
+    if (!MeasureIfValid(length))
+        return;
     if (nobest || length < bestdist) {
         bestdist = length;
         nobest = false;
@@ -101,13 +229,35 @@ void TRouteSearch::EvaluateRoute()
     }
 }
 
-void TRouteSearch::RunToEnd()
+bool TRouteSearch::Advance(std::uint64_t budget)
 {
-    DecodeRoute();
-    EvaluateRoute();
-    while (StepCounter()) {
+    if (exhausted_ || budget == 0)
+        return !exhausted_;
+    if (firstpending_) {
+        firstpending_ = false;
+        DecodeRoute();
+        EvaluateRoute();
+        --budget;
+    }
+    for (; budget > 0; --budget) {
+        if (!StepCounter()) {
+            exhausted_ = true; // the counter has wrapped to its first value
+            return false;
+        }
         DecodeRoute();
         ++routecount;
         EvaluateRoute();
+    }
+    return true;
+}
+
+double TRouteSearch::PercentDone() const
+{
+    return static_cast<double>(routecount) * 100.0 / totalreal_;
+}
+
+void TRouteSearch::RunToEnd()
+{
+    while (Advance(std::numeric_limits<std::uint64_t>::max())) {
     }
 }

@@ -12,15 +12,24 @@
 // equally short routes the first in counter order wins. Legs are added in route
 // order as doubles. Selector indexes: 0 or -1 = any place, k >= 1 = place k-1.
 //
-// The search reads distances from a DistanceMatrix that must outlive it.
+// The search reads distances from a DistanceMatrix that must outlive it. Its
+// fields are there to be read. DecodeRoute builds on the route it left last
+// time (most steps just swap two places); when the two entries it would swap
+// were changed from outside, it decodes afresh.
+//
+// A run calls PrepareRoutes, then either the single steps (DecodeRoute,
+// EvaluateRoute, then StepCounter with DecodeRoute and EvaluateRoute while it
+// returns true) or Advance, which does the same in slices. A cancelled run
+// keeps the best of the routes evaluated so far.
 #pragma once
 
 #include "search/DistanceMatrix.h"
+#include "search/RouteSolver.h"
 
 #include <cstdint>
 #include <vector>
 
-class TRouteSearch {
+class TRouteSearch : public TRouteSolver {
 public:
     TRouteSearch(const DistanceMatrix &distances, int startSelector, int destSelector);
 
@@ -33,6 +42,15 @@ public:
     void DecodeRoute();
     void EvaluateRoute();
     bool StepCounter();
+
+    // The first call after PrepareRoutes takes the first route; each further
+    // route is one StepCounter, DecodeRoute, routecount + 1 and EvaluateRoute.
+    bool Advance(std::uint64_t budget) override;
+    // routecount x 100 / total, in floating point so that nothing wraps.
+    double PercentDone() const override;
+    bool HasBest() const override { return !nobest; }
+    double BestDistance() const override { return bestdist; }
+    const std::vector<std::int32_t> &BestRoute() const override { return bestroute; }
 
     // Runs every remaining route to the end (for tests and benchmarks).
     void RunToEnd();
@@ -53,11 +71,24 @@ public:
     int endfree = 0;
     int destextra = 0;
     int freecount = 0;
-    std::uint64_t total = 0;      // freecount factorial; exact up to 20 free places
+    std::uint64_t total = 0;      // freecount factorial; exact up to 20 free places, then the maximum
     std::uint64_t routecount = 0; // routes decoded so far
     double bestdist = 0;
     bool nobest = true;
 
 private:
-    bool IsValid() const;
+    bool MeasureIfValid(double &length) const;
+    bool HasNoRepeats() const; // the plain test, for more places than bits
+    bool SwapForPlainStep();
+    bool DecodeFromFreePlaces();
+    void DecodeByWalk();
+
+    std::vector<std::int32_t> freeplaces_; // the free entries of takeninit, ascending
+    std::vector<std::int32_t> posof_;      // route position of each free place after decoding
+    bool decoded_ = false;                 // route is the decoding of digits
+    bool plainstep_ = false;               // the last step raised only the first free digit of a decoded route
+
+    double totalreal_ = 0;      // freecount factorial, for the percentage beyond 20 free places
+    bool firstpending_ = false; // Advance has yet to take the first route
+    bool exhausted_ = false;    // Advance has seen the counter run out
 };

@@ -1,6 +1,7 @@
 #include "table/StringGrid.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
@@ -33,36 +34,31 @@ private:
     TStringGrid *grid_;
 };
 
-TStringGrid::TStringGrid(QWidget *parent) : QTableWidget(5, 5, parent)
+TStringGrid::TStringGrid(QWidget *parent) : QTableWidget(5, 5, parent), corner_(new QLabel(this))
 {
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
     horizontalHeader()->setDefaultSectionSize(64);
+    horizontalHeader()->setMinimumSectionSize(24);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setSectionsClickable(false);
     verticalHeader()->setDefaultSectionSize(24);
+    verticalHeader()->setMinimumWidth(64);
+    verticalHeader()->setMaximumWidth(160); // a long name is cut, not the grid
+    verticalHeader()->setTextElideMode(Qt::ElideRight);
+    verticalHeader()->setSectionsClickable(false);
+    setCornerButtonEnabled(false);
+    corner_->setIndent(4);
     setItemDelegate(new TGridEditDelegate(this));
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
-    setFixed(1, 1);
+    setRowHidden(0, true);
+    setColumnHidden(0, true);
 }
 
 QString TStringGrid::cell(int col, int row) const
 {
     const QTableWidgetItem *it = item(row, col);
     return it ? it->text() : QString();
-}
-
-void TStringGrid::applyCellLook(QTableWidgetItem *it, int col, int row) const
-{
-    if (isFixed(col, row)) {
-        it->setFlags(Qt::ItemIsEnabled);
-        it->setBackground(palette().button());
-        it->setForeground(palette().buttonText());
-    } else {
-        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-        it->setData(Qt::BackgroundRole, QVariant());
-        it->setData(Qt::ForegroundRole, QVariant());
-    }
 }
 
 void TStringGrid::setCell(int col, int row, const QString &text)
@@ -72,21 +68,32 @@ void TStringGrid::setCell(int col, int row, const QString &text)
     QTableWidgetItem *it = item(row, col);
     if (!it) {
         it = new QTableWidgetItem(text);
-        applyCellLook(it, col, row);
+        it->setFlags(isFixed(col, row) ? Qt::ItemIsEnabled
+                                       : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
         setItem(row, col, it);
     } else if (it->text() != text) {
         it->setText(text);
     }
+    if (isFixed(col, row))
+        showHeading(col, row, text);
 }
 
-void TStringGrid::setFixed(int cols, int rows)
+void TStringGrid::showHeading(int col, int row, const QString &text)
 {
-    fixedCols_ = cols;
-    fixedRows_ = rows;
-    for (int c = 0; c < columnCount(); ++c)
-        for (int r = 0; r < rowCount(); ++r)
-            if (QTableWidgetItem *it = item(r, c))
-                applyCellLook(it, c, r);
+    // Row 0 and column 0 are hidden; their texts label the other columns and rows.
+    if (col == 0 && row == 0) {
+        corner_->setText(text);
+    } else if (row == 0) {
+        setHorizontalHeaderItem(col, new QTableWidgetItem(text));
+    } else if (col == 0) {
+        setVerticalHeaderItem(row, new QTableWidgetItem(text));
+    }
+}
+
+void TStringGrid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    corner_->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
 }
 
 void TStringGrid::storeEditorText(int col, int row, const QString &text)

@@ -1,5 +1,7 @@
-// TStringGrid: a grid of texts addressed (column, row), whose first rows and
-// columns are fixed headings that cannot be edited.
+// TStringGrid: a grid of texts addressed (column, row), whose first row and
+// column are fixed headings that cannot be edited. The heading cells are kept
+// in the grid like every other cell (so a project can store them) and shown in
+// the view's headers, which stay in sight while the distances scroll.
 //
 // setEditText(col, row, text) fires after the grid has stored the editor's
 // text in the cell: on every change of the editor's text and once more when
@@ -7,6 +9,8 @@
 #pragma once
 
 #include <QTableWidget>
+
+class QLabel;
 
 class TStringGrid : public QTableWidget {
     Q_OBJECT
@@ -16,8 +20,7 @@ public:
     QString cell(int col, int row) const;
     // A cell outside the grid's size is ignored.
     void setCell(int col, int row, const QString &text);
-    void setFixed(int cols, int rows);
-    bool isFixed(int col, int row) const { return col < fixedCols_ || row < fixedRows_; }
+    bool isFixed(int col, int row) const { return col == 0 || row == 0; }
 
 signals:
     void setEditText(int col, int row, const QString &text);
@@ -25,8 +28,8 @@ signals:
 private:
     friend class TGridEditDelegate;
     void storeEditorText(int col, int row, const QString &text);
-    void applyCellLook(QTableWidgetItem *item, int col, int row) const;
+    void showHeading(int col, int row, const QString &text);
+    void updateGeometries() override;
 
-    int fixedCols_ = 1;
-    int fixedRows_ = 1;
+    QLabel *corner_;
 };

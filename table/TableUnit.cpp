@@ -58,7 +58,6 @@ void TMainForm::Memo1Change()
             grid->setCell(i + 1, j + 1, known ? DistanceText::format(ent) : QString());
         }
     }
-    grid->setFixed(1, 1);
 
     const int start = ui()->ComboBox1->currentIndex();
     const int dest = ui()->ComboBox2->currentIndex();

@@ -1,6 +1,7 @@
 // Runs the widget tests headless with a private data folder and a message box
 // that answers instead of waiting for a user.
 #include "app/Application.h"
+#include "app/FileDialog.h"
 #include "app/MessageBox.h"
 
 #include <QApplication>
@@ -17,5 +18,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     SetUpApplication(app);
     TMessageBox::setAnswering(true);
+    TFileDialog::setAnswering(true);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,22 @@
+// RunText: the texts a route search run writes into the result box.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace RunText {
+
+inline const QString kGridError =
+    QStringLiteral("Es wurden noch nicht alle Entfernungen korrekt eingetragen!");
+inline const QString kStart = QStringLiteral("Berechne Strecke...");
+
+// "39,6825% fertig": 4 decimals with the user's decimal separator, no space.
+QString progress(double percent);
+// "Minimale Entfernung: 12,50 km": 2 decimals.
+QString result(double distance);
+// The names of the route's places joined by " - "; names[i] is place i's name.
+QString route(const QStringList &names, const std::vector<std::int32_t> &places);
+
+} // namespace RunText

@@ -1,0 +1,63 @@
+#include "store/ProjectFile.h"
+
+#include "store/ProjectData.h"
+#include "store/ProjectSink.h"
+#include "util/FileFields.h"
+#include "util/UntypedFile.h"
+
+namespace {
+
+QString WithCrLf(QString text) { return text.replace(u'\n', QStringLiteral("\r\n")); }
+
+QString WithLf(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+QString ReadText(TUntypedFile &file)
+{
+    QString text;
+    ReadWString(file, text);
+    return text;
+}
+
+// A fixed field is used only when it was read in full.
+std::int32_t ReadCheckedInt32(TUntypedFile &file)
+{
+    const std::int32_t value = ReadInt32(file);
+    file.Check();
+    return value;
+}
+
+} // namespace
+
+void WriteProject(TUntypedFile &file, const TProjectData &project)
+{
+    WriteWString(file, WithCrLf(project.places));
+    WriteWString(file, WithCrLf(project.result));
+    WriteInt32(file, project.start);
+    WriteInt32(file, project.dest);
+    WriteInt32(file, project.lastRow);
+    WriteInt32(file, project.lastCol);
+    if (project.lastRow < 0 || project.lastCol < 0)
+        return;
+    for (std::int64_t c = 0; c <= project.lastCol; ++c)
+        for (std::int64_t r = 0; r <= project.lastRow; ++r)
+            WriteWString(file, project.cell(static_cast<int>(c), static_cast<int>(r)));
+}
+
+void ReadProject(TUntypedFile &file, TProjectSink &sink)
+{
+    sink.SetPlaces(WithLf(ReadText(file)));
+    sink.SetResult(WithLf(ReadText(file)));
+    sink.SetStart(ReadCheckedInt32(file));
+    sink.SetDest(ReadCheckedInt32(file));
+    const std::int32_t lastRow = ReadCheckedInt32(file);
+    const std::int32_t lastCol = ReadCheckedInt32(file);
+    if (lastRow < 0 || lastCol < 0)
+        return; // no cells, and no idle walk over up to two billion columns
+    // Each cell takes at least 4 bytes, so a crafted size ends at the end of the file.
+    for (std::int64_t c = 0; c <= lastCol; ++c)
+        for (std::int64_t r = 0; r <= lastRow; ++r)
+            sink.SetCell(static_cast<int>(c), static_cast<int>(r), ReadText(file));
+}

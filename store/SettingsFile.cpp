@@ -1,0 +1,70 @@
+#include "store/SettingsFile.h"
+
+#include "table/MerkeRec.h"
+#include "util/DynaArray.h"
+#include "util/FileFields.h"
+#include "util/UntypedFile.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+
+void FreeAll(TDynaArray &merke)
+{
+    for (std::uint32_t i = 0; i < merke.count; ++i)
+        FreeNames(*static_cast<TMerkeRec *>(merke.GetObject(i)));
+    merke.Clear();
+}
+
+using TNameBuffer = std::unique_ptr<char16_t, decltype(&std::free)>;
+
+TNameBuffer NameBuffer(QStringView name)
+{
+    char16_t *buffer = nullptr;
+    CopyToPWideChar(buffer, name);
+    return {buffer, &std::free};
+}
+
+// The names are made before the record, so a refused allocation adds nothing.
+void AddRecord(TDynaArray &merke, QStringView str1, QStringView str2, double ent)
+{
+    TNameBuffer name1 = NameBuffer(str1);
+    TNameBuffer name2 = NameBuffer(str2);
+    auto *rec = static_cast<TMerkeRec *>(merke.Add());
+    if (!rec)
+        throw std::bad_alloc();
+    rec->str1 = name1.release();
+    rec->str2 = name2.release();
+    rec->ent = ent;
+}
+
+} // namespace
+
+void WriteSettings(TUntypedFile &file, TDynaArray &merke)
+{
+    WriteInt32(file, static_cast<std::int32_t>(merke.count));
+    for (std::uint32_t i = 0; i < merke.count; ++i) {
+        const auto *rec = static_cast<const TMerkeRec *>(merke.GetObject(i));
+        WriteWString(file, NameOf(rec->str1));
+        WriteWString(file, NameOf(rec->str2));
+        WriteDouble(file, rec->ent);
+    }
+}
+
+void ReadSettings(TUntypedFile &file, TDynaArray &merke)
+{
+    FreeAll(merke);
+    const std::int32_t count = ReadInt32(file);
+    file.Check();
+    // Each record takes at least 16 bytes, so a crafted count ends at the end of the file.
+    for (std::int32_t i = 0; i < count; ++i) {
+        QString str1, str2;
+        ReadWString(file, str1);
+        ReadWString(file, str2);
+        const double ent = ReadDouble(file);
+        file.Check();
+        AddRecord(merke, str1, str2, ent);
+    }
+}

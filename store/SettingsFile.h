@@ -1,0 +1,16 @@
+// The settings file ("options.dat"): the distance memory. A 32-bit record count,
+// then for each record, in index order, its two names as wide-string fields and
+// its distance as a 64-bit IEEE 754 number.
+#pragma once
+
+class TDynaArray;
+class TUntypedFile;
+
+// `merke` holds TMerkeRec records. A name without a buffer is written as empty.
+void WriteSettings(TUntypedFile &file, TDynaArray &merke);
+
+// Replaces the records of `merke` (freeing their names) with the file's. A count
+// of 0 or less means none. An I/O error ends the read and keeps the records read
+// in full before it: a record is added only once both names and the distance are
+// there, so no record is ever left without names.
+void ReadSettings(TUntypedFile &file, TDynaArray &merke);

@@ -1,0 +1,171 @@
+#include "FileTestSupport.h"
+#include "ProjectRecorder.h"
+
+#include "store/ProjectFile.h"
+#include "util/FileFields.h"
+
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <algorithm>
+#include <climits>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window right after start-up without a settings file.
+TProjectData StartupProject()
+{
+    const QStringList names{QStringLiteral("Ort 1"), QStringLiteral("Ort 2"), QStringLiteral("Ort 3"),
+                            QStringLiteral("Ort 4")};
+    TProjectData project;
+    project.places = names.join(u'\n') + u'\n';
+    project.start = project.dest = 1;
+    project.lastRow = project.lastCol = 4;
+    project.cells << QStringLiteral("Entfernung") << names;
+    for (int c = 1; c <= 4; ++c) {
+        project.cells << names[c - 1];
+        for (int r = 1; r <= 4; ++r)
+            project.cells << (r == c ? QStringLiteral("0") : QString());
+    }
+    return project;
+}
+
+bool operator==(const TProjectData &a, const TProjectData &b)
+{
+    return a.places == b.places && a.result == b.result && a.start == b.start && a.dest == b.dest &&
+           a.lastRow == b.lastRow && a.lastCol == b.lastCol && a.cells == b.cells;
+}
+
+class ProjectFile : public FileTest {
+protected:
+    QByteArray save(const TProjectData &project)
+    {
+        return saved([&](TUntypedFile &file) { WriteProject(file, project); });
+    }
+    std::string load(const QByteArray &bytes, TProjectRecorder &recorder)
+    {
+        return loaded(bytes, [&](TUntypedFile &file) { ReadProject(file, recorder); });
+    }
+};
+
+QByteArray Field(const QString &text)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(static_cast<std::int32_t>(text.size()), bytes.data());
+    return bytes + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+QByteArray Int32(std::int32_t value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(ProjectFile, StartupStateIsThe288ByteExample)
+{
+    const QByteArray example = ReadAll(TestData(QStringLiteral("project/startup.weg")));
+    ASSERT_EQ(example.size(), 288);
+    EXPECT_EQ(save(StartupProject()).toHex(), example.toHex());
+    TProjectRecorder recorder;
+    EXPECT_EQ(load(example, recorder), "");
+    EXPECT_TRUE(recorder.data == StartupProject());
+}
+
+// Written elsewhere: CR LF in both texts, a character beyond the BMP, decimal commas.
+TEST_F(ProjectFile, ForeignProjectReadsAndWritesBackByteForByte)
+{
+    const QByteArray foreign = ReadAll(TestData(QStringLiteral("project/solved.weg")));
+    TProjectRecorder recorder;
+    ASSERT_EQ(load(foreign, recorder), "");
+    const TProjectData &project = recorder.data;
+    EXPECT_EQ(project.places, QString::fromUtf8("Berlin\nMünchen\n\xF0\x9F\x98\x80 Ort"));
+    EXPECT_EQ(project.result,
+              QString::fromUtf8("Minimale Entfernung: 10,25 km\nBerlin - \xF0\x9F\x98\x80 Ort - München"));
+    EXPECT_EQ(project.start, 2);
+    EXPECT_EQ(project.dest, 0);
+    EXPECT_EQ(project.cell(2, 1), QStringLiteral("12,50"));
+    EXPECT_EQ(project.cell(3, 3), QStringLiteral("0"));
+    EXPECT_EQ(save(project).toHex(), foreign.toHex());
+}
+
+TEST_F(ProjectFile, LineBreaksAreReadInEveryFormAndWrittenAsCrLf)
+{
+    const struct {
+        const char *name;
+        QString stored;
+    } cases[] = {
+        {"CR LF", QStringLiteral("A\r\nB\r\n")},
+        {"LF", QStringLiteral("A\nB\n")},
+        {"CR", QStringLiteral("A\rB\r")},
+        {"mixed", QStringLiteral("A\rB\r\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TProjectRecorder recorder;
+        load(Field(c.stored) + Field(c.stored) + Int32(0) + Int32(0) + Int32(-1) + Int32(-1), recorder);
+        EXPECT_EQ(recorder.data.places, QStringLiteral("A\nB\n"));
+        EXPECT_EQ(recorder.data.result, QStringLiteral("A\nB\n"));
+        EXPECT_EQ(save(recorder.data).left(16), Field(QStringLiteral("A\r\nB\r\n")));
+    }
+}
+
+// Cut at every offset: every field that lies wholly before the cut is handed
+// over, nothing after it, and the read ends with "Read beyond end of file".
+TEST_F(ProjectFile, CutAtEveryOffsetHandsOverWhatCameBefore)
+{
+    const QByteArray whole = ReadAll(TestData(QStringLiteral("project/startup.weg")));
+    const TProjectData full = StartupProject();
+    // Ends of the fields handed to the sink: the two texts, the two selector
+    // indexes and, after the grid size (72..80), the 25 cells.
+    QList<int> ends{60, 64, 68, 72};
+    int at = 80;
+    for (const QString &cell : full.cells)
+        ends << (at += 4 + 2 * static_cast<int>(cell.size()));
+    ASSERT_EQ(ends.back(), whole.size());
+
+    for (int cut = 0; cut <= whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        TProjectRecorder recorder;
+        const std::string error = load(whole.left(cut), recorder);
+        const auto expected =
+            static_cast<int>(std::count_if(ends.begin(), ends.end(), [&](int e) { return e <= cut; }));
+        EXPECT_EQ(error, cut == whole.size() ? "" : "Read beyond end of file");
+        EXPECT_EQ(recorder.handed, expected);
+        if (expected >= 1) {
+            EXPECT_EQ(recorder.data.places, full.places);
+        }
+        if (expected >= 4) {
+            EXPECT_EQ(recorder.data.dest, full.dest);
+        }
+        EXPECT_EQ(recorder.data.cells, full.cells.mid(0, std::max(0, expected - 4)));
+    }
+}
+
+TEST_F(ProjectFile, CraftedSizesAndCounts)
+{
+    const QByteArray head = Field(QStringLiteral("A")) + Field(QString()) + Int32(1) + Int32(1);
+    const QByteArray cell = Field(QStringLiteral("x"));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        int cells;
+        std::string error;
+    } cases[] = {
+        {"negative last row: no cells", head + Int32(-1) + Int32(INT32_MAX) + cell, 0, ""},
+        {"negative last column: no cells", head + Int32(3) + Int32(INT32_MIN) + cell, 0, ""},
+        {"more cells than stored", head + Int32(INT32_MAX) + Int32(INT32_MAX) + cell + cell, 2,
+         "Read beyond end of file"},
+        {"negative string count", head + Int32(0) + Int32(0) + Int32(-1), 0, "Read beyond end of file"},
+        {"string count beyond the end", head + Int32(0) + Int32(0) + Int32(1 << 30) + cell, 0,
+         "Read beyond end of file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TProjectRecorder recorder;
+        EXPECT_EQ(load(c.bytes, recorder), c.error);
+        EXPECT_EQ(recorder.data.cells.size(), c.cells);
+    }
+}
