@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         RebuildCase{"OnlyALineBreak", "\n", {"Entfernung|", "|0"}},
         RebuildCase{"NamesAreNotTrimmed", " A \nA", {"Entfernung| A |A", " A |0|", "A||0"}},
         RebuildCase{"EmptiedListKeepsTheOldGrid", "", kStartGrid}),
-    [](const auto &param) { return std::string(param.param.name); });
+    CaseName());
 
 TEST_F(MainForm, LongNamesStayOnePlaceWhenWrapped)
 {
@@ -212,7 +212,7 @@ TEST_P(Neu, AsksAndClearsThePlaceListOnlyOnYes)
 INSTANTIATE_TEST_SUITE_P(Answers, Neu,
                          ::testing::Values(NeuCase{"Yes", QMessageBox::Yes, true}, NeuCase{"No", QMessageBox::No, false},
                                            NeuCase{"Cancel", QMessageBox::Cancel, false}),
-                         [](const auto &param) { return std::string(param.param.name); });
+                         CaseName());
 
 TEST_F(MainForm, NeuThenOnePlaceGivesATwoByTwoGrid)
 {

@@ -4,6 +4,7 @@
 #include "app/MainUnit.h"
 #include "app/MessageBox.h"
 #include "table/DistanceText.h"
+#include "TestPrinting.h"
 #include "ui_MainForm.h"
 
 #include <QCoreApplication>
@@ -12,9 +13,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Readable failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 // The grid's texts, row by row, cells joined by "|".
 inline QStringList GridRows(const TMainForm &form)
