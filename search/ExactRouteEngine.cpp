@@ -35,6 +35,8 @@ TExactRouteEngine::TExactRouteEngine(const DistanceMatrix &distances, int startS
     : distances_(distances), startsel_(startSelector), destsel_(destSelector), options_(options),
       frame_(distances, startSelector, destSelector)
 {
+    // Known from the start, so that even an immediate cancel has a route to report.
+    control_.Offer(frame_.Route(frame_.FirstOrder()), frame_.OrderLength(frame_.FirstOrder()));
 }
 
 TExactRouteEngine::~TExactRouteEngine()
@@ -103,7 +105,6 @@ void TExactRouteEngine::Search()
     default:
         break;
     }
-    control_.Offer(frame_.Route(frame_.FirstOrder()), frame_.OrderLength(frame_.FirstOrder()));
     const std::vector<int> known = TRouteHeuristic::GoodOrder(frame_, control_);
     control_.Offer(frame_.Route(known), frame_.OrderLength(known));
     if (Method() == TMethod::Table && SolveWithTable())

@@ -76,4 +76,22 @@ double Below(double value)
     return std::nextafter(value, -kInf);
 }
 
+double Quantum(double x)
+{
+    if (x == 0)
+        return kInf;
+    int exponent = 0;
+    double mantissa = std::frexp(std::fabs(x), &exponent); // in [0.5, 1)
+    // Shift the mantissa's bits up until it is a whole number.
+    while (mantissa != std::floor(mantissa)) {
+        mantissa *= 2;
+        --exponent;
+    }
+    while (std::fmod(mantissa, 2.0) == 0) {
+        mantissa /= 2;
+        ++exponent;
+    }
+    return std::ldexp(1.0, exponent);
+}
+
 } // namespace RoundedSum

@@ -17,4 +17,8 @@ double LargestPrefixWithin(double limit, double leg);
 // The largest double below value (NaN for -infinity: nothing lies below).
 double Below(double value);
 
+// The largest power of two that divides a finite x (+infinity for 0). Sums of
+// multiples of q stay exact while they stay below 2^53 q in magnitude.
+double Quantum(double x);
+
 } // namespace RoundedSum

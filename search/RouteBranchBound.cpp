@@ -25,7 +25,10 @@ TRouteBranchBound::TRouteBranchBound(const TRouteFrame &frame, TSearchControl &c
     const double largest = frame.LargestLeg();
     const double m = m_;
     bounded_ = (m + 2) * largest <= 1e300;
-    margin_ = largest * (m + 3) * (m + 3) * std::ldexp(1.0, -51);
+    // Whole numbers (or multiples of one power of two) small enough add up
+    // exactly; then the bound needs no margin and ties can be cut.
+    const bool exact = (m + 3) * largest < std::ldexp(frame.LegQuantum(), 53);
+    margin_ = exact ? 0 : largest * (m + 3) * (m + 3) * std::ldexp(1.0, -51);
 
     const auto byLeg = [](std::vector<int> &list, auto leg) {
         std::stable_sort(list.begin(), list.end(), [&](int a, int b) { return leg(a) < leg(b); });
@@ -59,9 +62,7 @@ TRouteBranchBound::TRouteBranchBound(const TRouteFrame &frame, TSearchControl &c
 std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double from, double to)
 {
     const auto n = static_cast<std::size_t>(m_);
-    bestOrder_ = known;
-    bestDigits_ = frame_.Digits(known);
-    bestLength_ = frame_.OrderLength(known);
+    SetBest(known, frame_.Digits(known), frame_.OrderLength(known));
     order_.assign(n, 0);
     digits_.assign(n, 0);
     fixed_.assign(n, 0);
@@ -111,6 +112,16 @@ void TRouteBranchBound::SetLimits(int position)
     limitBefore_[p] = RoundedSum::LargestPrefixWithin(limitBefore_[p], leg);
 }
 
+void TRouteBranchBound::SetBest(const std::vector<int> &order, const std::vector<int> &digits, double length)
+{
+    bestOrder_ = order;
+    bestDigits_ = digits;
+    bestLength_ = length;
+    zerosBelow_.assign(digits.size(), true);
+    for (std::size_t p = 1; p < digits.size(); ++p)
+        zerosBelow_[p] = zerosBelow_[p - 1] && digits[p - 1] == 0;
+}
+
 void TRouteBranchBound::SetStatus(int position)
 {
     const auto p = static_cast<std::size_t>(position);
@@ -118,6 +129,9 @@ void TRouteBranchBound::SetStatus(int position)
         status_[p] = status_[p + 1];
     else
         status_[p] = Compare(digits_[p], bestDigits_[p]);
+    // With only zeros left in the best's digits, no completion comes before it.
+    if (status_[p] == 0 && zerosBelow_[p])
+        status_[p] = 1;
 }
 
 void TRouteBranchBound::Visit(int position)
@@ -153,9 +167,7 @@ void TRouteBranchBound::Leaf()
     if (!(length < bestLength_ ||
           (length == bestLength_ && TRouteFrame::CounterBefore(digits_, bestDigits_))))
         return;
-    bestOrder_ = order_;
-    bestDigits_ = digits_;
-    bestLength_ = length;
+    SetBest(order_, digits_, length);
     control_.Offer(frame_.Route(order_), length);
     for (int p = m_ - 1; p >= 0; --p) {
         SetLimits(p);

@@ -6,7 +6,8 @@
 // (RoundedSum::LargestPrefixWithin, exact). The unfixed beginning is bounded
 // from below by its cheapest incoming and outgoing legs, less a margin that
 // covers every rounding error of the route's own sum and of the bound itself,
-// so no subtree that could hold the answer is ever cut.
+// so no subtree that could hold the answer is ever cut. Where every sum is
+// exact (whole numbers, say, far below 2^53) the margin is 0.
 //
 // Ties: a route replaces the best when it is strictly shorter, or equally long
 // and earlier in counter order; a suffix whose digits already come later in
@@ -41,6 +42,7 @@ class TRouteBranchBound
     bool Cut(int position) const;
     void SetLimits(int position);
     void SetStatus(int position);
+    void SetBest(const std::vector<int> &order, const std::vector<int> &digits, double length);
     // Cheapest leg into place from an open place (or the start), and out of it to an open place or target.
     double MinIn(int place, bool fromStart) const;
     double MinOut(int place, int target) const;
@@ -62,6 +64,7 @@ class TRouteBranchBound
     std::vector<int> status_;         // per position: digits so far -1 before, 0 equal to, 1 after the best's
 
     std::vector<int> bestOrder_, bestDigits_;
+    std::vector<char> zerosBelow_; // per position: the best's digits below it are all 0
     double bestLength_ = 0;
     std::vector<double> weight_; // share of the whole tree below one node at a position
     double done_ = 0, from_ = 0, to_ = 1;

@@ -1,9 +1,11 @@
 #include "search/RouteFrame.h"
 
+#include "search/RoundedSum.h"
 #include "search/RouteSearch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 TRouteFrame::TRouteFrame(const DistanceMatrix &d, int startSelector, int destSelector) : distances(d)
 {
@@ -47,6 +49,15 @@ double TRouteFrame::LargestLeg() const
         for (int b = 0; b < distances.places(); ++b)
             largest = std::max(largest, std::fabs(distances.leg(a, b)));
     return largest;
+}
+
+double TRouteFrame::LegQuantum() const
+{
+    double quantum = std::numeric_limits<double>::infinity();
+    for (int a = 0; a < distances.places(); ++a)
+        for (int b = 0; b < distances.places(); ++b)
+            quantum = std::min(quantum, RoundedSum::Quantum(distances.leg(a, b)));
+    return quantum;
 }
 
 bool TRouteFrame::AllLegsFinite() const

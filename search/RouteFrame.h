@@ -37,8 +37,9 @@ class TRouteFrame
     // The length of a route up to its first free place: the leg from the fixed
     // start (added to 0, as the route adds it), or 0 when that place starts the route.
     double FirstPrefix(int ordinal) const { return HasStart() ? 0.0 + StartLeg(ordinal) : 0.0; }
-    // Largest absolute leg between the places of the route, for rounding bounds.
+    // Largest absolute leg, and the largest power of two dividing every leg, for rounding bounds.
     double LargestLeg() const;
+    double LegQuantum() const;
     bool AllLegsFinite() const;
 
     TRoute Route(const std::vector<int> &order) const;

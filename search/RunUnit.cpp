@@ -3,6 +3,7 @@
 
 #include "app/MessageBox.h"
 #include "search/DistanceGrid.h"
+#include "search/EngineSolver.h"
 #include "search/RouteRun.h"
 #include "search/RouteSearch.h"
 #include "search/RunText.h"
@@ -13,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -103,13 +105,17 @@ void TMainForm::BerechneWeg()
         return;
 
     QTextEdit *result = ui()->Memo2;
+    std::optional<TEngineSolver> engine; // where the enumeration would take long
+    TRouteSolver *solver = &search;
     try {
         result->clear();
         search.PrepareRoutes();
+        if (search.freecount > TEngineSolver::kEnumerationUpTo)
+            solver = &engine.emplace(*distances, start, dest);
         breakrender = false;
         AddLine(result, RunText::kStart);
         SwitchToRunning(ui());
-        TRouteRun run(search, [this, result](double percent) {
+        TRouteRun run(*solver, [this, result](double percent) {
             result->clear();
             AddLine(result, RunText::progress(percent));
             QCoreApplication::processEvents();
@@ -121,8 +127,8 @@ void TMainForm::BerechneWeg()
         throw;
     }
     SwitchToIdle(ui());
-    if (search.HasBest()) {
-        AddLine(result, RunText::result(search.BestDistance()));
-        AddLine(result, RunText::route(PlaceNames(grid, places), search.BestRoute()));
+    if (solver->HasBest()) {
+        AddLine(result, RunText::result(solver->BestDistance()));
+        AddLine(result, RunText::route(PlaceNames(grid, places), solver->BestRoute()));
     }
 }

@@ -330,3 +330,13 @@ TEST(ExactRouteEngine, RunsOnAWorkerThreadToTheSameAnswer)
     EXPECT_EQ(worker.Best().dist, direct.Best().dist);
     ExpectValidRoute(d, 0, 0, worker.Best());
 }
+
+TEST(RoundedSum, QuantumIsTheLargestPowerOfTwoThatDivides)
+{
+    const std::pair<double, double> cases[] = {
+        {3, 1}, {6, 2}, {-0.75, 0.25}, {1024, 1024}, {0.1, std::ldexp(1.0, -55)}, {5e-324, 5e-324},
+        {9007199254740994.0, 2}, {0, kInf},
+    };
+    for (const auto &[x, quantum] : cases)
+        EXPECT_EQ(RoundedSum::Quantum(x), quantum) << x;
+}

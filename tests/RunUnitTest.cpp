@@ -62,9 +62,10 @@ const QString kRunning = QStringLiteral("1000000 running");
 // Runs `during` once, from the first pause of the next run.
 void DuringTheRun(std::function<void()> during) { QTimer::singleShot(0, std::move(during)); }
 
-// Eleven places where only the legs back to the previous place are short: the
-// one shortest route, Ort 11 back to Ort 1, is the last the counter reaches.
-QString BackwardsIsShort(int from, int to) { return from == to + 1 ? QStringLiteral("1") : QStringLiteral("2"); }
+// Forty places with legs in no pattern a search can use: the exact engine
+// needs far longer than any test, so a run on them ends only by a cancel.
+constexpr int kLongRunPlaces = 40;
+QString Scattered(int from, int to) { return QString::number(1 + (from * 7919 + to * 104729) % 997); }
 
 class RunWindow : public ::testing::Test {
 protected:
@@ -177,6 +178,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "Minimale Entfernung: 15,00 km\nOrt 1 - Ort 2 - Ort 3 - Ort 4 - Ort 5 - Ort 6 - Ort 7"}),
     CaseName());
 
+// "Ort a - Ort a+1 - ... - Ort b", counting down when b < a.
+QString Chain(int a, int b)
+{
+    QStringList names;
+    for (int i = a;; i += a < b ? 1 : -1) {
+        names << QStringLiteral("Ort %1").arg(i);
+        if (i == b)
+            break;
+    }
+    return names.join(QStringLiteral(" - "));
+}
+
+QString One(int, int) { return QStringLiteral("1"); }
+
+// Twenty free places go to the exact engine; all equal is its hardest case for ties.
+INSTANTIATE_TEST_SUITE_P(
+    TwentyFreePlaces, CompleteRun,
+    ::testing::Values(RunCase{"AllEqual", 20, 0, 0, ",", One, QStringLiteral("Minimale Entfernung: 19,00 km\n") + Chain(1, 20)},
+                      RunCase{"BetweenFixedEnds", 22, 22, 1, ",", Steps,
+                              QStringLiteral("Minimale Entfernung: 73,50 km\n") + Chain(22, 1)}),
+    CaseName());
+
 TEST_F(RunWindow, ASinglePlaceWithoutARoundTripDoesNothing)
 {
     TMainForm form;
@@ -204,8 +227,8 @@ TEST_F(RunWindow, ANameThatLooksLikeMarkupStaysText)
 TEST_F(RunWindow, WhileRunningTheInputsAreLockedAndASecondStartReturnsAtOnce)
 {
     TMainForm form;
-    SetPlaces(form, 11);
-    FillGrid(form, BackwardsIsShort);
+    SetPlaces(form, kLongRunPlaces);
+    FillGrid(form, Scattered);
     Select(form, 0, 0);
     bool checked = false;
     DuringTheRun([&] {
@@ -226,29 +249,27 @@ TEST_F(RunWindow, WhileRunningTheInputsAreLockedAndASecondStartReturnsAtOnce)
     EXPECT_TRUE(TMessageBox::shown().empty());
 }
 
-// The reported route is a real one, its distance is its length, and it is not
-// the shortest, which the counter reaches only at the very end.
+// The reported route is a real one and its distance is its length.
 void ExpectBestSoFar(const TMainForm &form)
 {
     const QStringList lines = form.ui()->Memo2->toPlainText().split(u'\n');
     ASSERT_EQ(lines.size(), 2) << form.ui()->Memo2->toPlainText().toStdString();
     const QStringList names = lines[1].split(QStringLiteral(" - "));
-    ASSERT_EQ(names.size(), 11);
+    ASSERT_EQ(names.size(), kLongRunPlaces);
     double length = 0;
     for (qsizetype k = 0; k + 1 < names.size(); ++k) {
         const int from = names[k].mid(4).toInt() - 1, to = names[k + 1].mid(4).toInt() - 1;
-        length += BackwardsIsShort(from, to).toDouble();
+        length += Scattered(from, to).toDouble();
     }
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 11);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), kLongRunPlaces);
     EXPECT_EQ(lines[0], RunText::result(length));
-    EXPECT_GT(length, 10);
 }
 
 TEST_F(RunWindow, CancelReportsTheBestRouteSoFar)
 {
     TMainForm form;
-    SetPlaces(form, 11);
-    FillGrid(form, BackwardsIsShort);
+    SetPlaces(form, kLongRunPlaces);
+    FillGrid(form, Scattered);
     Select(form, 0, 0);
     DuringTheRun([&] { form.ui()->BitBtn1->click(); });
     form.ui()->BerechnenBtn->click();
@@ -262,8 +283,8 @@ TEST_F(RunWindow, EscapeCancelsUnlessTheResultBoxHasTheFocus)
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    SetPlaces(form, 11);
-    FillGrid(form, BackwardsIsShort);
+    SetPlaces(form, kLongRunPlaces);
+    FillGrid(form, Scattered);
     Select(form, 0, 0);
     DuringTheRun([&] {
         form.ui()->Memo2->setFocus();
@@ -282,8 +303,8 @@ TEST_F(RunWindow, ClosingDuringARunCancelsItAndThenCloses)
 {
     TMainForm form;
     form.show();
-    SetPlaces(form, 11);
-    FillGrid(form, BackwardsIsShort);
+    SetPlaces(form, kLongRunPlaces);
+    FillGrid(form, Scattered);
     Select(form, 0, 0);
     DuringTheRun([&] {
         EXPECT_FALSE(form.close()) << "the window waits for the run";
