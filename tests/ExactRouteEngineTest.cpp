@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -293,8 +294,8 @@ TEST(ExactRouteEngine, ChoosesTheTableWhileItFitsInAGigabyte)
 
 TEST(ExactRouteEngine, ACancelledRunReportsAValidRoute)
 {
-    const DistanceMatrix d = RandomWholeGrid(30, 5);
-    const std::pair<int, int> selectors[] = {{0, 0}, {3, 0}, {-1, 30}, {2, 9}, {4, 4}};
+    const DistanceMatrix d = RandomWholeGrid(40, 5); // far more than 20 ms of work
+    const std::pair<int, int> selectors[] = {{0, 0}, {3, 0}, {-1, 40}, {2, 9}, {4, 4}};
     for (const auto &[s, t] : selectors) {
         SCOPED_TRACE(std::to_string(s) + "/" + std::to_string(t));
         TExactRouteEngine engine(d, s, t);
@@ -313,6 +314,34 @@ TEST(ExactRouteEngine, ACancelledRunReportsAValidRoute)
         first.EvaluateRoute();
         EXPECT_LE(best.dist, first.bestdist);
     }
+}
+
+// Beyond the table the branch and bound must still settle ties by counter
+// order; with whole numbers it does so without trying every tied route.
+TEST(ExactRouteEngine, TheBranchAndBoundSettlesTiesOnLargeGrids)
+{
+    DistanceMatrix equal(30);
+    for (int a = 0; a < 30; ++a)
+        for (int b = 0; b < 30; ++b)
+            equal.setLeg(a, b, a == b ? 0 : 3);
+    TExactRouteEngine large(equal, 0, 0);
+    ASSERT_EQ(large.Method(), TMethod::BranchBound);
+    large.Run();
+    std::vector<std::int32_t> ascending(30);
+    std::iota(ascending.begin(), ascending.end(), 0);
+    EXPECT_TRUE(large.Best().exact);
+    EXPECT_EQ(large.Best().route, ascending);
+    EXPECT_EQ(large.Best().dist, 87);
+
+    std::mt19937 rng(3);
+    DistanceMatrix onesAndTwos(15);
+    for (int a = 0; a < 15; ++a)
+        for (int b = 0; b < 15; ++b)
+            onesAndTwos.setLeg(a, b, a == b ? 0 : static_cast<double>(1 + rng() % 2));
+    const TAnswer table = Engine(onesAndTwos, 3, 0);
+    const TAnswer branchBound = Engine(onesAndTwos, 3, 0, kBranchBound);
+    EXPECT_EQ(branchBound.route, table.route);
+    EXPECT_EQ(branchBound.dist, table.dist);
 }
 
 TEST(ExactRouteEngine, RunsOnAWorkerThreadToTheSameAnswer)
@@ -334,8 +363,14 @@ TEST(ExactRouteEngine, RunsOnAWorkerThreadToTheSameAnswer)
 TEST(RoundedSum, QuantumIsTheLargestPowerOfTwoThatDivides)
 {
     const std::pair<double, double> cases[] = {
-        {3, 1}, {6, 2}, {-0.75, 0.25}, {1024, 1024}, {0.1, std::ldexp(1.0, -55)}, {5e-324, 5e-324},
-        {9007199254740994.0, 2}, {0, kInf},
+        {3, 1},
+        {6, 2},
+        {-0.75, 0.25},
+        {1024, 1024},
+        {0.1, std::ldexp(1.0, -55)},
+        {5e-324, 5e-324},
+        {9007199254740994.0, 2},
+        {0, kInf},
     };
     for (const auto &[x, quantum] : cases)
         EXPECT_EQ(RoundedSum::Quantum(x), quantum) << x;

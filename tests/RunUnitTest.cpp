@@ -195,7 +195,8 @@ QString One(int, int) { return QStringLiteral("1"); }
 // Twenty free places go to the exact engine; all equal is its hardest case for ties.
 INSTANTIATE_TEST_SUITE_P(
     TwentyFreePlaces, CompleteRun,
-    ::testing::Values(RunCase{"AllEqual", 20, 0, 0, ",", One, QStringLiteral("Minimale Entfernung: 19,00 km\n") + Chain(1, 20)},
+    ::testing::Values(RunCase{"AllEqual", 20, 0, 0, ",", One,
+                              QStringLiteral("Minimale Entfernung: 19,00 km\n") + Chain(1, 20)},
                       RunCase{"BetweenFixedEnds", 22, 22, 1, ",", Steps,
                               QStringLiteral("Minimale Entfernung: 73,50 km\n") + Chain(22, 1)}),
     CaseName());
