@@ -30,7 +30,4 @@ void TAboutBox::FormCreate()
     ui_->Copyright->setText(PutYear(ui_->Copyright->text(), QDate::currentDate().year()));
 }
 
-void TAboutBox::BitBtnXP1Click()
-{
-    QDesktopServices::openUrl(QUrl(kWebSite));
-}
+void TAboutBox::BitBtnXP1Click() { QDesktopServices::openUrl(QUrl(kWebSite)); }

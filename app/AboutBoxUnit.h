@@ -6,15 +6,13 @@
 #include <QDialog>
 #include <memory>
 
-namespace Ui
-{
+namespace Ui {
 class TAboutBox;
 }
 
-class TAboutBox : public QDialog
-{
+class TAboutBox : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit TAboutBox(QWidget *parent = nullptr);
     ~TAboutBox() override;
 
@@ -25,6 +23,6 @@ class TAboutBox : public QDialog
     // Opens the maker's web site in the default browser; a failure is not reported.
     void BitBtnXP1Click();
 
-  private:
+private:
     std::unique_ptr<Ui::TAboutBox> ui_;
 };

@@ -14,7 +14,8 @@ namespace {
 
 void ShowAllocationMessage(const std::string &text)
 {
-    TMessageBox::show(nullptr, QString::fromStdString(text), QString(), QMessageBox::Ok, QMessageBox::Critical);
+    TMessageBox::show(nullptr, QString::fromStdString(text), QString(), QMessageBox::Ok,
+                      QMessageBox::Critical);
 }
 
 } // namespace

@@ -103,12 +103,12 @@ void TMainForm::FormClose() { SaveOptions(); }
 
 void TMainForm::Neu1Click()
 {
-    const auto answer = TMessageBox::show(this,
-                                          QStringLiteral("Alle nicht gespeicherten Daten gehen verloren! "
-                                                         "Trotzdem fortsetzen?"),
-                                          QStringLiteral("Datei/Neu"),
-                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                          QMessageBox::Critical);
+    const auto answer =
+        TMessageBox::show(this,
+                          QStringLiteral("Alle nicht gespeicherten Daten gehen verloren! "
+                                         "Trotzdem fortsetzen?"),
+                          QStringLiteral("Datei/Neu"),
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Critical);
     if (answer != QMessageBox::Yes)
         return;
     ui_->Memo1->clear();

@@ -11,10 +11,7 @@ TResultPrinter &TMainForm::resultPrinter()
     return *printer_;
 }
 
-void TMainForm::Druckereinrichten1Click()
-{
-    resultPrinter().setup(this);
-}
+void TMainForm::Druckereinrichten1Click() { resultPrinter().setup(this); }
 
 void TMainForm::Drucken1Click()
 {

@@ -12,8 +12,7 @@
 #include <QTextOption>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 
 [[noreturn]] void ThrowNoPrinter()
 {
@@ -21,15 +20,14 @@ namespace
 }
 
 // Resets a flag however the scope is left.
-class TBusy
-{
-  public:
+class TBusy {
+public:
     explicit TBusy(bool &flag) : flag_(flag) { flag_ = true; }
     ~TBusy() { flag_ = false; }
     TBusy(const TBusy &) = delete;
     TBusy &operator=(const TBusy &) = delete;
 
-  private:
+private:
     bool &flag_;
 };
 

@@ -19,9 +19,8 @@ class QPrinter;
 class QTextDocument;
 class QWidget;
 
-class TResultPrinter
-{
-  public:
+class TResultPrinter {
+public:
     TResultPrinter();
     ~TResultPrinter();
     TResultPrinter(const TResultPrinter &) = delete;
@@ -41,7 +40,7 @@ class TResultPrinter
     // Half an inch in device pixels at `dotsPerInch`.
     static int halfInch(int dotsPerInch) { return dotsPerInch / 2; }
 
-  private:
+private:
     void selectTarget();
 
     std::unique_ptr<QPrinter> printer_;

@@ -25,7 +25,8 @@ void CompleteSearches(benchmark::State &state, Complete complete)
         benchmark::DoNotOptimize(search.bestdist);
         routes += search.routecount;
     }
-    state.counters["routes_per_second"] = benchmark::Counter(static_cast<double>(routes), benchmark::Counter::kIsRate);
+    state.counters["routes_per_second"] =
+        benchmark::Counter(static_cast<double>(routes), benchmark::Counter::kIsRate);
 }
 
 void BM_RouteSearch(benchmark::State &state)

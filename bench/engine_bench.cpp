@@ -13,8 +13,7 @@
 #include <random>
 #include <string>
 
-namespace
-{
+namespace {
 
 // Random asymmetric whole distances 1 to 1000, the same for every run.
 DistanceMatrix RandomGrid(int places, unsigned seed = 42)
@@ -37,10 +36,7 @@ DistanceMatrix EqualGrid(int places)
     return d;
 }
 
-void ResetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double PeakMegabytes()
 {

@@ -5,8 +5,7 @@
 
 #include <climits>
 
-namespace
-{
+namespace {
 
 constexpr std::size_t kCancelSlice = 4096; // suffixes between looks at the cancel flag
 

@@ -20,9 +20,8 @@
 
 class TSearchControl;
 
-class TCounterOrderWalk
-{
-  public:
+class TCounterOrderWalk {
+public:
     // The order of the first shortest route; empty when control was cancelled.
     static std::vector<int> FirstShortest(const TRouteFrame &frame, const THeldKarpTable &table,
                                           double shortest, const TSearchControl &control);

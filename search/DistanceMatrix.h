@@ -8,7 +8,10 @@
 class DistanceMatrix {
 public:
     DistanceMatrix() = default;
-    explicit DistanceMatrix(int places) : places_(places), cells_(static_cast<std::size_t>(places) * places, 0.0) {}
+    explicit DistanceMatrix(int places)
+        : places_(places), cells_(static_cast<std::size_t>(places) * places, 0.0)
+    {
+    }
 
     int places() const { return places_; }
     double leg(int from, int to) const { return cells_[index(from, to)]; }
@@ -17,7 +20,8 @@ public:
 private:
     std::size_t index(int from, int to) const
     {
-        return static_cast<std::size_t>(from) * static_cast<std::size_t>(places_) + static_cast<std::size_t>(to);
+        return static_cast<std::size_t>(from) * static_cast<std::size_t>(places_) +
+               static_cast<std::size_t>(to);
     }
 
     int places_ = 0;

@@ -18,7 +18,4 @@ bool TEngineSolver::Advance(std::uint64_t)
     return !ended_;
 }
 
-double TEngineSolver::PercentDone() const
-{
-    return engine_.Progress() * 100.0;
-}
+double TEngineSolver::PercentDone() const { return engine_.Progress() * 100.0; }

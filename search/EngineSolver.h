@@ -12,9 +12,8 @@
 
 #include <chrono>
 
-class TEngineSolver : public TRouteSolver
-{
-  public:
+class TEngineSolver : public TRouteSolver {
+public:
     // Up to this many free places the complete enumeration takes a few milliseconds
     // and the run keeps it; beyond, the engine is far faster.
     static constexpr int kEnumerationUpTo = 9;
@@ -28,7 +27,7 @@ class TEngineSolver : public TRouteSolver
     double BestDistance() const override { return best_.dist; }
     const std::vector<std::int32_t> &BestRoute() const override { return best_.route; }
 
-  private:
+private:
     TExactRouteEngine engine_;
     bool started_ = false;
     bool ended_ = false;

@@ -10,8 +10,7 @@
 #include <new>
 #include <utility>
 
-namespace
-{
+namespace {
 
 constexpr double kTableShare = 0.95;              // of the progress, for filling the table
 constexpr std::uint64_t kEnumerationSlice = 4096; // routes between looks at the cancel flag
@@ -88,10 +87,7 @@ bool TExactRouteEngine::WaitFor(std::chrono::milliseconds timeout)
     return true;
 }
 
-void TExactRouteEngine::Run()
-{
-    Search();
-}
+void TExactRouteEngine::Run() { Search(); }
 
 void TExactRouteEngine::Search()
 {

@@ -43,9 +43,8 @@
 #include <mutex>
 #include <thread>
 
-class TExactRouteEngine
-{
-  public:
+class TExactRouteEngine {
+public:
     struct Options {
         int threads = 0; // 0: the machine's cores, at most 4
         std::uint64_t tableLimit = std::uint64_t{1} << 30;
@@ -73,7 +72,7 @@ class TExactRouteEngine
     double Progress() const { return control_.Progress(); }
     TRouteResult Best() const { return control_.Best(); }
 
-  private:
+private:
     void Search();
     void Enumerate();
     bool SolveWithTable(); // false when the table could not be had

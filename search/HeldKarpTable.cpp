@@ -7,8 +7,7 @@
 #include <limits>
 #include <thread>
 
-namespace
-{
+namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::uint64_t kChunk = 1024;         // sets per unit of work handed to a thread
@@ -45,10 +44,7 @@ std::uint32_t SetOfRank(std::uint64_t rank, int size)
     return set;
 }
 
-double Min(double a, double b)
-{
-    return b < a ? b : a;
-}
+double Min(double a, double b) { return b < a ? b : a; }
 
 } // namespace
 
@@ -90,7 +86,8 @@ THeldKarpTable::THeldKarpTable(const TRouteFrame &frame) : frame_(frame), m_(fra
 // Every entry whose set is `set` plus one place: entry(set + j, j) is the
 // minimum over i in set of entry(set, i) + leg(i, j). All j are computed at
 // once over a row of legs out of i, so the loop runs over whole rows.
-template <int kStride> void THeldKarpTable::Extend(std::uint32_t set)
+template <int kStride>
+void THeldKarpTable::Extend(std::uint32_t set)
 {
     alignas(64) double best[kStride];
     for (int j = 0; j < kStride; ++j)

@@ -21,9 +21,8 @@
 
 class TSearchControl;
 
-class THeldKarpTable
-{
-  public:
+class THeldKarpTable {
+public:
     static constexpr int kMaxFree = 28;
     // Bytes the table needs for m free places (m <= kMaxFree).
     static std::uint64_t BytesFor(int freeCount);
@@ -42,8 +41,9 @@ class THeldKarpTable
     // Shortest length of a whole route: over the last free place, with the leg to a fixed destination.
     double ShortestLength() const;
 
-  private:
-    template <int kStride> void Extend(std::uint32_t set);
+private:
+    template <int kStride>
+    void Extend(std::uint32_t set);
     void ExtendSet(std::uint32_t set);
     void FillLayer(int size, TSearchControl &control, double from, double to);
 

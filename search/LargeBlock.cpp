@@ -8,8 +8,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace
-{
+namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kSmall = 4 * kHugePage; // below this, ordinary heap memory
 } // namespace

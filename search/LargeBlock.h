@@ -5,17 +5,20 @@
 
 #include <cstddef>
 
-class TLargeBlock
-{
-  public:
+class TLargeBlock {
+public:
     explicit TLargeBlock(std::size_t bytes);
     ~TLargeBlock();
     TLargeBlock(const TLargeBlock &) = delete;
     TLargeBlock &operator=(const TLargeBlock &) = delete;
 
-    template <class T> T *As() const { return static_cast<T *>(data_); }
+    template <class T>
+    T *As() const
+    {
+        return static_cast<T *>(data_);
+    }
 
-  private:
+private:
     void *base_ = nullptr;
     std::size_t mapped_ = 0;
     void *data_ = nullptr;

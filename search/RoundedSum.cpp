@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <limits>
 
-namespace RoundedSum
-{
+namespace RoundedSum {
 
-namespace
-{
+namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -27,14 +25,8 @@ double FromKey(std::uint64_t key)
 }
 
 // The neighbouring doubles of a finite x (std::nextafter, without the call).
-double Up(double x)
-{
-    return x == 0 ? 5e-324 : FromKey(Key(x) + 1);
-}
-double Down(double x)
-{
-    return x == 0 ? -5e-324 : FromKey(Key(x) - 1);
-}
+double Up(double x) { return x == 0 ? 5e-324 : FromKey(Key(x) + 1); }
+double Down(double x) { return x == 0 ? -5e-324 : FromKey(Key(x) - 1); }
 
 } // namespace
 

@@ -6,8 +6,7 @@
 // doubles, and its largest member is computable exactly.
 #pragma once
 
-namespace RoundedSum
-{
+namespace RoundedSum {
 
 // The largest double y with fl(y + leg) <= limit: -infinity when only that
 // stays within, +infinity when the limit is +infinity, NaN when the limit is NaN

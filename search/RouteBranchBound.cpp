@@ -7,15 +7,11 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
+namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-int Compare(int a, int b)
-{
-    return a < b ? -1 : a > b ? 1 : 0;
-}
+int Compare(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 } // namespace
 

@@ -21,9 +21,8 @@
 
 class TSearchControl;
 
-class TRouteBranchBound
-{
-  public:
+class TRouteBranchBound {
+public:
     TRouteBranchBound(const TRouteFrame &frame, TSearchControl &control);
 
     // Searches from a known order; returns the first shortest order, or an empty
@@ -31,7 +30,7 @@ class TRouteBranchBound
     // progress (the share of the search tree done) is raised from `from` to `to`.
     std::vector<int> Run(const std::vector<int> &known, double from, double to);
 
-  private:
+private:
     static constexpr int kStart = -1; // the fixed start in predecessor lists
 
     // Puts place at position in front of the suffix, searches below it and takes it back.

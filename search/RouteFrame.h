@@ -20,9 +20,8 @@
 
 using TRoute = std::vector<std::int32_t>;
 
-class TRouteFrame
-{
-  public:
+class TRouteFrame {
+public:
     TRouteFrame(const DistanceMatrix &distances, int startSelector, int destSelector);
 
     int FreeCount() const { return static_cast<int>(freePlaces_.size()); }
@@ -57,7 +56,7 @@ class TRouteFrame
 
     const DistanceMatrix &distances;
 
-  private:
+private:
     std::vector<int> freePlaces_; // place index per ordinal, ascending
     std::vector<int> ordinalOf_;  // ordinal per place index, -1 for a fixed place
     TRoute fixedRoute_;           // poscount entries; the fixed ends set

@@ -4,13 +4,11 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 // A route being improved: place per position, the free positions [lo, hi).
-class TImprover
-{
-  public:
+class TImprover {
+public:
     TImprover(const TRouteFrame &frame, const std::vector<int> &order)
         : frame_(frame), route_(frame.Route(order)), lo_(frame.HasStart() ? 1 : 0),
           hi_(lo_ + frame.FreeCount()), length_(frame.Length(route_))
@@ -35,7 +33,7 @@ class TImprover
 
     std::vector<int> Order() const { return frame_.OrderOf(route_); }
 
-  private:
+private:
     int Size() const { return static_cast<int>(route_.size()); }
     int Place(int p) const { return route_[static_cast<std::size_t>(p)]; }
     // The leg between positions a and b, 0 where one of them is beyond the route.

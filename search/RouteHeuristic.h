@@ -13,9 +13,8 @@
 
 class TSearchControl;
 
-class TRouteHeuristic
-{
-  public:
+class TRouteHeuristic {
+public:
     // An order of the free places (see TRouteFrame).
     static std::vector<int> GoodOrder(const TRouteFrame &frame, const TSearchControl &control);
 };

@@ -206,7 +206,8 @@ bool TRouteSearch::MeasureIfValid(double &length) const
         seen |= bit;
         const auto to = static_cast<std::uint32_t>(r[k]);
         // A place outside the grid reads place 0's cells; the route is dropped below.
-        sum += distances.leg(static_cast<int>(from < limit ? from : 0), static_cast<int>(to < limit ? to : 0));
+        sum +=
+            distances.leg(static_cast<int>(from < limit ? from : 0), static_cast<int>(to < limit ? to : 0));
         from = to;
     }
     if (outside || repeated != 0 || from >= limit)
@@ -251,10 +252,7 @@ bool TRouteSearch::Advance(std::uint64_t budget)
     return true;
 }
 
-double TRouteSearch::PercentDone() const
-{
-    return static_cast<double>(routecount) * 100.0 / totalreal_;
-}
+double TRouteSearch::PercentDone() const { return static_cast<double>(routecount) * 100.0 / totalreal_; }
 
 void TRouteSearch::RunToEnd()
 {

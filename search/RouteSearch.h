@@ -86,7 +86,7 @@ private:
     std::vector<std::int32_t> freeplaces_; // the free entries of takeninit, ascending
     std::vector<std::int32_t> posof_;      // route position of each free place after decoding
     bool decoded_ = false;                 // route is the decoding of digits
-    bool plainstep_ = false;               // the last step raised only the first free digit of a decoded route
+    bool plainstep_ = false; // the last step raised only the first free digit of a decoded route
 
     double totalreal_ = 0;      // freecount factorial, for the percentage beyond 20 free places
     bool firstpending_ = false; // Advance has yet to take the first route

@@ -14,9 +14,8 @@ struct TRouteResult {
     bool exact = false; // true once the run has completed: the counter search's answer
 };
 
-class TSearchControl
-{
-  public:
+class TSearchControl {
+public:
     void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
     bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
 
@@ -30,7 +29,7 @@ class TSearchControl
     void Finish(const TRoute &route, double dist);
     TRouteResult Best() const;
 
-  private:
+private:
     std::atomic<bool> cancelled_{false};
     std::atomic<double> progress_{0.0};
     mutable std::mutex mutex_;

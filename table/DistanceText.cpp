@@ -101,8 +101,8 @@ QString format(double value, int decimals, QStringView separator)
     // 15 significant digits: d.dddddddddddddde±x
     constexpr int kPrecision = 15;
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
-                             kPrecision - 1);
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, kPrecision - 1);
     std::string sci(buf, res.ptr);
     const auto ePos = sci.find('e');
     std::string digits = sci.substr(0, 1) + sci.substr(2, ePos - 2); // 15 digits
@@ -152,7 +152,8 @@ QString format(double value, int decimals, QStringView separator)
     for (int p = 0; p < exponent; ++p)
         intPart += p < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(p)] : '0';
     for (int p = exponent; p < exponent + decimals; ++p)
-        fracPart += (p >= 0 && p < static_cast<int>(digits.size())) ? digits[static_cast<std::size_t>(p)] : '0';
+        fracPart +=
+            (p >= 0 && p < static_cast<int>(digits.size())) ? digits[static_cast<std::size_t>(p)] : '0';
     if (intPart.empty())
         intPart = "0";
     const bool allZero = intPart.find_first_not_of('0') == std::string::npos &&

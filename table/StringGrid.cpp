@@ -10,13 +10,15 @@ class TGridEditDelegate : public QStyledItemDelegate {
 public:
     explicit TGridEditDelegate(TStringGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
         const int col = index.column(), row = index.row();
-        QObject::connect(editor, &QLineEdit::textEdited, grid_,
-                         [grid = grid_, col, row](const QString &text) { grid->storeEditorText(col, row, text); });
+        QObject::connect(
+            editor, &QLineEdit::textEdited, grid_,
+            [grid = grid_, col, row](const QString &text) { grid->storeEditorText(col, row, text); });
         return editor;
     }
 

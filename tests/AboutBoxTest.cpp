@@ -12,22 +12,19 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // Stands in for the browser.
-class TUrlCatcher : public QObject
-{
+class TUrlCatcher : public QObject {
     Q_OBJECT
-  public:
+public:
     std::vector<QUrl> opened;
-  public slots:
+public slots:
     void open(const QUrl &url) { opened.push_back(url); }
 };
 
-class AboutBox : public ::testing::Test
-{
-  protected:
+class AboutBox : public ::testing::Test {
+protected:
     void SetUp() override
     {
         for (const char *scheme : {"http", "https", "mailto"})

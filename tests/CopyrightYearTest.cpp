@@ -9,9 +9,7 @@ struct YearCase {
     const char16_t *expected;
 };
 
-class PutYearTest : public ::testing::TestWithParam<YearCase>
-{
-};
+class PutYearTest : public ::testing::TestWithParam<YearCase> {};
 
 TEST_P(PutYearTest, PutsTheYearWhereThePlaceholderWas)
 {

@@ -23,20 +23,23 @@ TEST_P(Parse, FollowsTheGrammar)
 
 const auto kNone = std::nullopt;
 
-INSTANTIATE_TEST_SUITE_P(
-    CommaAndPoint, Parse,
-    ::testing::Values(
-        ParseCase{u"7", u",", 7.0}, ParseCase{u"  12,5 ", u",", 12.5}, ParseCase{u"-3,25", u",", -3.25},
-        ParseCase{u"+4", u",", 4.0}, ParseCase{u",", u",", 0.0}, ParseCase{u",5", u",", 0.5},
-        ParseCase{u"5,", u",", 5.0}, ParseCase{u"1,5E3", u",", 1500.0}, ParseCase{u"2e-2", u",", 0.02},
-        ParseCase{u"12.5", u".", 12.5}, ParseCase{u"1e308", u".", 1e308},
-        // not numbers
-        ParseCase{u"", u",", kNone}, ParseCase{u"   ", u",", kNone}, ParseCase{u"-", u",", kNone},
-        ParseCase{u"12.5", u",", kNone}, ParseCase{u"12,5", u".", kNone}, ParseCase{u"1.000,5", u",", kNone},
-        ParseCase{u"1e", u",", kNone}, ParseCase{u"e5", u",", kNone}, ParseCase{u"7 km", u",", kNone},
-        ParseCase{u"\t7", u",", kNone}, ParseCase{u"1e309", u".", kNone}, ParseCase{u"-1e400", u".", kNone},
-        ParseCase{u"inf", u".", kNone}, ParseCase{u"nan", u".", kNone}, ParseCase{u"0x10", u".", kNone},
-        ParseCase{u"1 2", u".", kNone}));
+INSTANTIATE_TEST_SUITE_P(CommaAndPoint, Parse,
+                         ::testing::Values(ParseCase{u"7", u",", 7.0}, ParseCase{u"  12,5 ", u",", 12.5},
+                                           ParseCase{u"-3,25", u",", -3.25}, ParseCase{u"+4", u",", 4.0},
+                                           ParseCase{u",", u",", 0.0}, ParseCase{u",5", u",", 0.5},
+                                           ParseCase{u"5,", u",", 5.0}, ParseCase{u"1,5E3", u",", 1500.0},
+                                           ParseCase{u"2e-2", u",", 0.02}, ParseCase{u"12.5", u".", 12.5},
+                                           ParseCase{u"1e308", u".", 1e308},
+                                           // not numbers
+                                           ParseCase{u"", u",", kNone}, ParseCase{u"   ", u",", kNone},
+                                           ParseCase{u"-", u",", kNone}, ParseCase{u"12.5", u",", kNone},
+                                           ParseCase{u"12,5", u".", kNone},
+                                           ParseCase{u"1.000,5", u",", kNone}, ParseCase{u"1e", u",", kNone},
+                                           ParseCase{u"e5", u",", kNone}, ParseCase{u"7 km", u",", kNone},
+                                           ParseCase{u"\t7", u",", kNone}, ParseCase{u"1e309", u".", kNone},
+                                           ParseCase{u"-1e400", u".", kNone}, ParseCase{u"inf", u".", kNone},
+                                           ParseCase{u"nan", u".", kNone}, ParseCase{u"0x10", u".", kNone},
+                                           ParseCase{u"1 2", u".", kNone}));
 
 TEST(DistanceTextParse, TinyValuesReadAsZeroOrDenormal)
 {
@@ -57,22 +60,26 @@ TEST_P(Format, IsFixedPointWithFifteenSignificantDigits)
 {
     const FormatCase &c = GetParam();
     EXPECT_EQ(DistanceText::format(c.value, c.decimals, u","), QString::fromUtf8(c.comma)) << c.value;
-    EXPECT_EQ(DistanceText::format(c.value, c.decimals, u"."), QString::fromUtf8(c.comma).replace(u',', u'.'));
+    EXPECT_EQ(DistanceText::format(c.value, c.decimals, u"."),
+              QString::fromUtf8(c.comma).replace(u',', u'.'));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, Format,
-    ::testing::Values(FormatCase{7, 2, "7,00"}, FormatCase{12.5, 2, "12,50"}, FormatCase{0, 2, "0,00"},
-                      FormatCase{-0.0, 2, "0,00"}, FormatCase{-3.256, 2, "-3,26"}, FormatCase{0.005, 2, "0,01"},
-                      FormatCase{0.004, 2, "0,00"}, FormatCase{-0.001, 2, "0,00"}, FormatCase{99.995, 2, "100,00"},
-                      FormatCase{1.0 / 3.0, 2, "0,33"}, FormatCase{39.682539682539684, 4, "39,6825"},
-                      FormatCase{79.36507936507937, 4, "79,3651"}, FormatCase{0.05511463844797178, 4, "0,0551"},
-                      // 15 significant digits bound the fixed part
-                      FormatCase{123456789012.345678, 2, "123456789012,35"},
-                      FormatCase{1234567890123.456, 2, "1234567890123,46"},
-                      FormatCase{123456789012345.6, 2, "123456789012346,00"},
-                      FormatCase{999999999999999.9, 2, "1E15"}, FormatCase{1e20, 2, "1E20"},
-                      FormatCase{-1.5e20, 2, "-1,5E20"}, FormatCase{1.7976931348623157e308, 2, "1,79769313486232E308"}));
+INSTANTIATE_TEST_SUITE_P(Values, Format,
+                         ::testing::Values(FormatCase{7, 2, "7,00"}, FormatCase{12.5, 2, "12,50"},
+                                           FormatCase{0, 2, "0,00"}, FormatCase{-0.0, 2, "0,00"},
+                                           FormatCase{-3.256, 2, "-3,26"}, FormatCase{0.005, 2, "0,01"},
+                                           FormatCase{0.004, 2, "0,00"}, FormatCase{-0.001, 2, "0,00"},
+                                           FormatCase{99.995, 2, "100,00"}, FormatCase{1.0 / 3.0, 2, "0,33"},
+                                           FormatCase{39.682539682539684, 4, "39,6825"},
+                                           FormatCase{79.36507936507937, 4, "79,3651"},
+                                           FormatCase{0.05511463844797178, 4, "0,0551"},
+                                           // 15 significant digits bound the fixed part
+                                           FormatCase{123456789012.345678, 2, "123456789012,35"},
+                                           FormatCase{1234567890123.456, 2, "1234567890123,46"},
+                                           FormatCase{123456789012345.6, 2, "123456789012346,00"},
+                                           FormatCase{999999999999999.9, 2, "1E15"},
+                                           FormatCase{1e20, 2, "1E20"}, FormatCase{-1.5e20, 2, "-1,5E20"},
+                                           FormatCase{1.7976931348623157e308, 2, "1,79769313486232E308"}));
 
 TEST(DistanceTextFormat, RoundTripsThroughTheParser)
 {

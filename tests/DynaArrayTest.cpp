@@ -83,7 +83,7 @@ TEST_F(DynaArrayTest, NewRecordsAreZeroEvenInReusedSlots)
 
 TEST_F(DynaArrayTest, InsertDeleteAndChangeMoveRecords)
 {
-    AddMarked(4); // 1000 1001 1002 1003
+    AddMarked(4);                      // 1000 1001 1002 1003
     ASSERT_NE(arr.Insert(4), nullptr); // appends
     EXPECT_EQ(arr.count, 5u);
     EXPECT_EQ(arr.Insert(-1), nullptr);
@@ -198,10 +198,14 @@ TEST_F(RefusedBlock, IsReportedAndLeavesTheArrayAsItWas)
     ExpectMarked(100);
 
     const std::vector<std::string> expected{
-        "Error 1 while trying to allocate " + std::to_string(100 * sizeof(Rec)) + " bytes of RAM. Not enough memory.",
-        "Error 2 while trying to allocate " + std::to_string(200 * sizeof(Rec)) + " bytes of RAM. Not enough memory.",
-        "Error 2 while trying to allocate " + std::to_string(200 * sizeof(Rec)) + " bytes of RAM. Not enough memory.",
-        "Error 3 while trying to allocate " + std::to_string(100 * sizeof(Rec)) + " bytes of RAM. Not enough memory.",
+        "Error 1 while trying to allocate " + std::to_string(100 * sizeof(Rec)) +
+            " bytes of RAM. Not enough memory.",
+        "Error 2 while trying to allocate " + std::to_string(200 * sizeof(Rec)) +
+            " bytes of RAM. Not enough memory.",
+        "Error 2 while trying to allocate " + std::to_string(200 * sizeof(Rec)) +
+            " bytes of RAM. Not enough memory.",
+        "Error 3 while trying to allocate " + std::to_string(100 * sizeof(Rec)) +
+            " bytes of RAM. Not enough memory.",
     };
     EXPECT_EQ(g_messages, expected);
 }

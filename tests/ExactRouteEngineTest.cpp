@@ -16,8 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using TMethod = TExactRouteEngine::TMethod;
 constexpr double kMax = std::numeric_limits<double>::max();
@@ -57,9 +56,8 @@ std::string RouteText(const std::vector<std::int32_t> &route)
 }
 
 // Random grids that provoke ties, rounding and overflow; one seed, the same grids on every run.
-class TGridMaker
-{
-  public:
+class TGridMaker {
+public:
     static constexpr int kKinds = 9;
     static constexpr const char *kKindNames[kKinds] = {"ones and twos",
                                                        "all equal",
@@ -95,7 +93,7 @@ class TGridMaker
         return d;
     }
 
-  private:
+private:
     double Pick(std::initializer_list<double> values) { return values.begin()[Draw(values.size())]; }
 
     double Value(int kind)
@@ -238,8 +236,7 @@ TEST(RoundedSum, FindsTheLargestPrefixThatStaysWithinALimit)
     EXPECT_TRUE(std::isnan(RoundedSum::LargestPrefixWithin(std::nan(""), 1)));
 }
 
-namespace
-{
+namespace {
 
 DistanceMatrix RandomWholeGrid(int places, unsigned seed)
 {

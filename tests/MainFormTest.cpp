@@ -71,13 +71,13 @@ TEST_P(Rebuild, FollowsThePlaceList)
 
 INSTANTIATE_TEST_SUITE_P(
     PlaceLists, Rebuild,
-    ::testing::Values(
-        RebuildCase{"OnePlace", "Rom", {"Entfernung|Rom", "Rom|0"}},
-        RebuildCase{"NoFinalLineBreak", "A\nB", {"Entfernung|A|B", "A|0|", "B||0"}},
-        RebuildCase{"EmptyLineIsAPlace", "A\n\nB\n", {"Entfernung|A||B", "A|0||", "||0|", "B|||0"}},
-        RebuildCase{"OnlyALineBreak", "\n", {"Entfernung|", "|0"}},
-        RebuildCase{"NamesAreNotTrimmed", " A \nA", {"Entfernung| A |A", " A |0|", "A||0"}},
-        RebuildCase{"EmptiedListKeepsTheOldGrid", "", kStartGrid}),
+    ::testing::Values(RebuildCase{"OnePlace", "Rom", {"Entfernung|Rom", "Rom|0"}},
+                      RebuildCase{"NoFinalLineBreak", "A\nB", {"Entfernung|A|B", "A|0|", "B||0"}},
+                      RebuildCase{
+                          "EmptyLineIsAPlace", "A\n\nB\n", {"Entfernung|A||B", "A|0||", "||0|", "B|||0"}},
+                      RebuildCase{"OnlyALineBreak", "\n", {"Entfernung|", "|0"}},
+                      RebuildCase{"NamesAreNotTrimmed", " A \nA", {"Entfernung| A |A", " A |0|", "A||0"}},
+                      RebuildCase{"EmptiedListKeepsTheOldGrid", "", kStartGrid}),
     CaseName());
 
 TEST_F(MainForm, LongNamesStayOnePlaceWhenWrapped)
@@ -137,11 +137,11 @@ TEST_F(MainForm, DiagonalNonNumbersAndEmptyTextLeaveTheMemory)
 
 TEST_F(MainForm, RememberedPairsFollowTheirNames)
 {
-    TypeIntoCell(*form, 1, 2, "1"); // Ort 2 - Ort 1
-    TypeIntoCell(*form, 1, 3, "2"); // Ort 3 - Ort 1
+    TypeIntoCell(*form, 1, 2, "1");     // Ort 2 - Ort 1
+    TypeIntoCell(*form, 1, 3, "2");     // Ort 3 - Ort 1
     SetPlaces("Ort 3\nOrt 1\nort 2\n"); // reordered, one renamed in lower case
-    EXPECT_EQ(GridRows(*form), (QStringList{"Entfernung|Ort 3|Ort 1|ort 2", "Ort 3|0|2,00|", "Ort 1|2,00|0|",
-                                            "ort 2|||0"}));
+    EXPECT_EQ(GridRows(*form),
+              (QStringList{"Entfernung|Ort 3|Ort 1|ort 2", "Ort 3|0|2,00|", "Ort 1|2,00|0|", "ort 2|||0"}));
     SetPlaces("Ort 3\nOrt 1\nOrt 2\n"); // renamed back
     EXPECT_EQ(ui().StringGrid1->cell(3, 2), "1,00");
 
@@ -210,7 +210,8 @@ TEST_P(Neu, AsksAndClearsThePlaceListOnlyOnYes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, Neu,
-                         ::testing::Values(NeuCase{"Yes", QMessageBox::Yes, true}, NeuCase{"No", QMessageBox::No, false},
+                         ::testing::Values(NeuCase{"Yes", QMessageBox::Yes, true},
+                                           NeuCase{"No", QMessageBox::No, false},
                                            NeuCase{"Cancel", QMessageBox::Cancel, false}),
                          CaseName());
 
@@ -228,9 +229,9 @@ TEST(GeneralErrorReport, ShowsWhatAHandlerThrowsWithTheFullStopRule)
         const char *thrown;
         const char *shown;
     };
-    for (const Case c : {Case{"Disk full", "Disk full."}, Case{"I/O error 5", "I/O error 5."},
-                         Case{"Warum?", "Warum?."}, Case{"Fehler!", "Fehler!"}, Case{"Ende.", "Ende."},
-                         Case{"(x)", "(x)"}, Case{"Raum ", "Raum "}}) {
+    for (const Case c :
+         {Case{"Disk full", "Disk full."}, Case{"I/O error 5", "I/O error 5."}, Case{"Warum?", "Warum?."},
+          Case{"Fehler!", "Fehler!"}, Case{"Ende.", "Ende."}, Case{"(x)", "(x)"}, Case{"Raum ", "Raum "}}) {
         TMessageBox::clearShown();
         Guarded([&] { throw std::runtime_error(c.thrown); });
         ASSERT_EQ(TMessageBox::shown().size(), 1u);

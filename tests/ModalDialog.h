@@ -9,7 +9,8 @@
 // Calls `open`, which shows a modal dialog, and runs `act` on that dialog once
 // it is up; `act` is expected to close it. A dialog still open after ten seconds
 // is rejected so that a failing test cannot hang.
-template <class Open, class Act> void WithModalDialog(Open open, Act act)
+template <class Open, class Act>
+void WithModalDialog(Open open, Act act)
 {
     bool seen = false;
     QTimer poll;

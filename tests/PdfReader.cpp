@@ -4,8 +4,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 QByteArray RunTool(const QString &program, const QStringList &args)
 {

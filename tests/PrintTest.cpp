@@ -18,8 +18,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 QString NumberedLines(int count)
 {
@@ -47,9 +46,8 @@ QRectF InkBox(const TPdfPage &page)
     return box;
 }
 
-class ResultPrint : public ::testing::Test
-{
-  protected:
+class ResultPrint : public ::testing::Test {
+protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
@@ -80,9 +78,7 @@ TEST_F(ResultPrint, EmptyBoxGivesOneBlankPageUnderTheJobTitle)
 
 // Half the resolution, remainder dropped: 203 dpi gives 101 pixels, a hair
 // less than half an inch, which the positions in the PDF must show.
-class ResultPrintAt : public ResultPrint, public ::testing::WithParamInterface<int>
-{
-};
+class ResultPrintAt : public ResultPrint, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ResultPrintAt, LongTextRunsPageAfterPageInsideHalfInchMargins)
 {
@@ -127,9 +123,8 @@ TEST_F(ResultPrint, SecondPrintWhileHandingOverIsRefused)
 {
     // A document whose picture, loaded while the job is laid out, starts a
     // second print, the way a click arriving during the hand-over would.
-    class TReentrantDocument : public QTextDocument
-    {
-      public:
+    class TReentrantDocument : public QTextDocument {
+    public:
         TReentrantDocument(TResultPrinter &printer, QString &refusal) : printer_(printer), refusal_(refusal)
         {
         }
@@ -147,7 +142,7 @@ TEST_F(ResultPrint, SecondPrintWhileHandingOverIsRefused)
             return dot;
         }
 
-      private:
+    private:
         TResultPrinter &printer_;
         QString &refusal_;
     };

@@ -25,7 +25,8 @@ RunRecord RunSearch(int places, std::chrono::nanoseconds interval, bool goOn)
     TRouteSearch search(m, 0, 0);
     search.PrepareRoutes();
     RunRecord record{};
-    TRouteRun run(search, [&](double percent) { return record.pauses.push_back(percent), goOn; }, interval);
+    TRouteRun run(
+        search, [&](double percent) { return record.pauses.push_back(percent), goOn; }, interval);
     record.finished = run.Execute();
     record.routes = search.routecount;
     record.bestdist = search.bestdist;

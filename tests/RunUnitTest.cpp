@@ -46,10 +46,10 @@ QString ControlState(const TMainForm &form)
 {
     const Ui::TMainForm *ui = form.ui();
     QString state;
-    for (const QWidget *w : {static_cast<const QWidget *>(ui->BitBtn1), static_cast<const QWidget *>(ui->BerechnenBtn),
-                             static_cast<const QWidget *>(ui->Memo1), static_cast<const QWidget *>(ui->ComboBox1),
-                             static_cast<const QWidget *>(ui->ComboBox2),
-                             static_cast<const QWidget *>(ui->StringGrid1)})
+    for (const QWidget *w :
+         {static_cast<const QWidget *>(ui->BitBtn1), static_cast<const QWidget *>(ui->BerechnenBtn),
+          static_cast<const QWidget *>(ui->Memo1), static_cast<const QWidget *>(ui->ComboBox1),
+          static_cast<const QWidget *>(ui->ComboBox2), static_cast<const QWidget *>(ui->StringGrid1)})
         state += w->isEnabled() ? u'1' : u'0';
     state += ui->ffnen1->isEnabled() ? u'1' : u'0';
     state += form.inrender ? QStringLiteral(" running") : QStringLiteral(" idle");
@@ -116,7 +116,8 @@ TEST_P(GridError, ShowsTheMessageAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(BadCells, GridError,
                          ::testing::Values(GridErrorCase{"Empty", ""}, GridErrorCase{"Spaces", "   "},
-                                           GridErrorCase{"Letters", "zwei"}, GridErrorCase{"PointUnderComma", "1.5"},
+                                           GridErrorCase{"Letters", "zwei"},
+                                           GridErrorCase{"PointUnderComma", "1.5"},
                                            GridErrorCase{"Unit", "3 km"}),
                          CaseName());
 
@@ -161,13 +162,18 @@ QString Padded(int from, int to) { return QStringLiteral(" \t") + Steps(from, to
 INSTANTIATE_TEST_SUITE_P(
     Selectors, CompleteRun,
     ::testing::Values(
-        RunCase{"AnyToAny", 4, 0, 0, ",", Steps, "Minimale Entfernung: 7,50 km\nOrt 1 - Ort 2 - Ort 3 - Ort 4"},
+        RunCase{"AnyToAny", 4, 0, 0, ",", Steps,
+                "Minimale Entfernung: 7,50 km\nOrt 1 - Ort 2 - Ort 3 - Ort 4"},
         RunCase{"PointSeparator", 4, 0, 0, ".", StepsWithPoint,
                 "Minimale Entfernung: 7.50 km\nOrt 1 - Ort 2 - Ort 3 - Ort 4"},
-        RunCase{"NothingSelected", 4, -1, -1, ",", Steps, "Minimale Entfernung: 7,50 km\nOrt 1 - Ort 2 - Ort 3 - Ort 4"},
-        RunCase{"FixedStart", 4, 3, 0, ",", Steps, "Minimale Entfernung: 11,50 km\nOrt 3 - Ort 4 - Ort 2 - Ort 1"},
-        RunCase{"FixedDestination", 4, 0, 2, ",", Steps, "Minimale Entfernung: 11,50 km\nOrt 4 - Ort 3 - Ort 1 - Ort 2"},
-        RunCase{"BothFixed", 4, 4, 1, ",", Steps, "Minimale Entfernung: 10,50 km\nOrt 4 - Ort 3 - Ort 2 - Ort 1"},
+        RunCase{"NothingSelected", 4, -1, -1, ",", Steps,
+                "Minimale Entfernung: 7,50 km\nOrt 1 - Ort 2 - Ort 3 - Ort 4"},
+        RunCase{"FixedStart", 4, 3, 0, ",", Steps,
+                "Minimale Entfernung: 11,50 km\nOrt 3 - Ort 4 - Ort 2 - Ort 1"},
+        RunCase{"FixedDestination", 4, 0, 2, ",", Steps,
+                "Minimale Entfernung: 11,50 km\nOrt 4 - Ort 3 - Ort 1 - Ort 2"},
+        RunCase{"BothFixed", 4, 4, 1, ",", Steps,
+                "Minimale Entfernung: 10,50 km\nOrt 4 - Ort 3 - Ort 2 - Ort 1"},
         RunCase{"RoundTrip", 4, 2, 2, ",", Steps,
                 "Minimale Entfernung: 15,00 km\nOrt 2 - Ort 3 - Ort 4 - Ort 1 - Ort 2"},
         RunCase{"TwoFixedPlaces", 2, 2, 1, ",", Steps, "Minimale Entfernung: 3,50 km\nOrt 2 - Ort 1"},

@@ -16,13 +16,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
-QString Env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
+QString Env(const char *name) { return qEnvironmentVariable(name); }
 
 QStringList PdfFiles(const QDir &dir)
 {

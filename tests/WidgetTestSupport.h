@@ -1,10 +1,10 @@
 // Helpers shared by the widget tests.
 #pragma once
 
+#include "TestPrinting.h"
 #include "app/MainUnit.h"
 #include "app/MessageBox.h"
 #include "table/DistanceText.h"
-#include "TestPrinting.h"
 #include "ui_MainForm.h"
 
 #include <QCoreApplication>
