@@ -61,15 +61,13 @@ std::optional<double> parse(QStringView text, QStringView separator)
     }
     if (!separator.isEmpty() && text.sliced(i, end - i).startsWith(separator)) {
         i += separator.size();
-        mantissa = true; // a lone separator reads as 0
-        c += '.';
+        c += mantissa ? "." : "0."; // a lone separator reads as 0
+        mantissa = true;
         while (i < end && isDigit(text[i]))
             c += static_cast<char>(text[i++].unicode());
     }
     if (!mantissa)
         return std::nullopt;
-    if (c == "." || c == "+." || c == "-.")
-        c.insert(c.size() - 1, "0");
     if (i < end && (text[i] == u'E' || text[i] == u'e')) {
         c += 'e';
         ++i;
@@ -148,14 +146,12 @@ QString format(double value, int decimals, QStringView separator)
         }
     }
     // Place the digits around the point.
-    std::string intPart, fracPart;
+    std::string intPart(exponent > 0 ? 0 : 1, '0'), fracPart;
     for (int p = 0; p < exponent; ++p)
         intPart += p < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(p)] : '0';
     for (int p = exponent; p < exponent + decimals; ++p)
         fracPart +=
             (p >= 0 && p < static_cast<int>(digits.size())) ? digits[static_cast<std::size_t>(p)] : '0';
-    if (intPart.empty())
-        intPart = "0";
     const bool allZero = intPart.find_first_not_of('0') == std::string::npos &&
                          fracPart.find_first_not_of('0') == std::string::npos;
     QString out = (negative && !allZero) ? QStringLiteral("-") : QString();
