@@ -5,16 +5,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRASSILO_BUILD_TESTS=ON
 cmake --build build-tests
-# A PDF print queue for the test that sends a job through the spooler.
-queue_env=$(scripts/test-print-queue.sh)
-set -a
-eval "$queue_env"
-set +a
-cd build-tests
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
-
 # Fuzz the two file readers for a short fixed time with ASan and UBSan.
-cd ..
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTRASSILO_CORE_ONLY=ON -DTRASSILO_BUILD_TESTS=OFF -DTRASSILO_BUILD_FUZZ=ON
 cmake --build build-fuzz
@@ -24,3 +15,12 @@ for reader in project settings; do
       -artifact_prefix=build-fuzz/ "$corpus" "tests/data/$reader"
   rm -rf "$corpus"
 done
+
+# The tests come last, so that their summary closes the output.
+# A PDF print queue for the test that sends a job through the spooler.
+queue_env=$(scripts/test-print-queue.sh)
+set -a
+eval "$queue_env"
+set +a
+cd build-tests
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
