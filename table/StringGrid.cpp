@@ -53,6 +53,8 @@ TStringGrid::TStringGrid(QWidget *parent) : QTableWidget(5, 5, parent), corner_(
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setRowHidden(0, true);
     setColumnHidden(0, true);
 }
