@@ -32,7 +32,12 @@ void AddLine(QTextEdit *box, const QString &line)
 // The order in which the controls switch is the one the window has always used.
 void SwitchToRunning(Ui::TMainForm *ui)
 {
+    // The focus would fall to the result box, which keeps Esc for itself; the
+    // cancel button takes it instead, so Esc cancels right after the click.
+    const bool focusInResult = QApplication::focusWidget() == ui->Memo2;
     ui->BitBtn1->setEnabled(true);
+    if (!focusInResult)
+        ui->BitBtn1->setFocus();
     ui->BerechnenBtn->setEnabled(false);
     ui->Memo1->setEnabled(false);
     ui->ComboBox1->setEnabled(false);

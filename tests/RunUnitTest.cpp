@@ -306,6 +306,26 @@ TEST_F(RunWindow, EscapeCancelsUnlessTheResultBoxHasTheFocus)
     EXPECT_EQ(ControlState(form), kIdle);
 }
 
+TEST_F(RunWindow, EscapeRightAfterTheClickCancels)
+{
+    TMainForm form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    SetPlaces(form, kLongRunPlaces);
+    FillGrid(form, Scattered);
+    Select(form, 0, 0);
+    form.ui()->BerechnenBtn->setFocus();
+    DuringTheRun([&] {
+        // The key goes wherever the focus went when the inputs were disabled.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(form.breakrender);
+    });
+    QTest::keyClick(form.ui()->BerechnenBtn, Qt::Key_Space);
+    ExpectBestSoFar(form);
+    EXPECT_EQ(ControlState(form), kIdle);
+}
+
 TEST_F(RunWindow, ClosingDuringARunCancelsItAndThenCloses)
 {
     TMainForm form;
