@@ -18,28 +18,6 @@ void FreeAll(TDynaArray &merke)
     merke.Clear();
 }
 
-using TNameBuffer = std::unique_ptr<char16_t, decltype(&std::free)>;
-
-TNameBuffer NameBuffer(QStringView name)
-{
-    char16_t *buffer = nullptr;
-    CopyToPWideChar(buffer, name);
-    return {buffer, &std::free};
-}
-
-// The names are made before the record, so a refused allocation adds nothing.
-void AddRecord(TDynaArray &merke, QStringView str1, QStringView str2, double ent)
-{
-    TNameBuffer name1 = NameBuffer(str1);
-    TNameBuffer name2 = NameBuffer(str2);
-    auto *rec = static_cast<TMerkeRec *>(merke.Add());
-    if (!rec)
-        throw std::bad_alloc();
-    rec->str1 = name1.release();
-    rec->str2 = name2.release();
-    rec->ent = ent;
-}
-
 } // namespace
 
 void WriteSettings(TUntypedFile &file, TDynaArray &merke)
@@ -65,6 +43,7 @@ void ReadSettings(TUntypedFile &file, TDynaArray &merke)
         ReadWString(file, str2);
         const double ent = ReadDouble(file);
         file.Check();
-        AddRecord(merke, str1, str2, ent);
+        if (!AddPair(merke, str1, str2, ent))
+            throw std::bad_alloc();
     }
 }

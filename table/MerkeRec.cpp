@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 void CopyToPWideChar(char16_t *&dest, QStringView s)
 {
@@ -23,6 +25,23 @@ void FreeNames(TMerkeRec &rec)
 }
 
 QStringView NameOf(const char16_t *name) { return name ? QStringView(name) : QStringView(); }
+
+bool AddPair(TDynaArray &merke, QStringView a, QStringView b, double ent)
+{
+    using TName = std::unique_ptr<char16_t, decltype(&std::free)>;
+    char16_t *made = nullptr;
+    CopyToPWideChar(made, a);
+    TName name1(made, &std::free);
+    CopyToPWideChar(made, b);
+    TName name2(made, &std::free);
+    auto *rec = static_cast<TMerkeRec *>(merke.Add());
+    if (!rec)
+        return false;
+    rec->str1 = name1.release();
+    rec->str2 = name2.release();
+    rec->ent = ent;
+    return true;
+}
 
 TMerkeRec *FindPair(TDynaArray &merke, QStringView a, QStringView b)
 {
