@@ -5,20 +5,7 @@
 #include "util/FileFields.h"
 #include "util/UntypedFile.h"
 
-#include <cstdlib>
-#include <memory>
 #include <new>
-
-namespace {
-
-void FreeAll(TDynaArray &merke)
-{
-    for (std::uint32_t i = 0; i < merke.count; ++i)
-        FreeNames(*static_cast<TMerkeRec *>(merke.GetObject(i)));
-    merke.Clear();
-}
-
-} // namespace
 
 void WriteSettings(TUntypedFile &file, TDynaArray &merke)
 {
@@ -33,7 +20,7 @@ void WriteSettings(TUntypedFile &file, TDynaArray &merke)
 
 void ReadSettings(TUntypedFile &file, TDynaArray &merke)
 {
-    FreeAll(merke);
+    ClearMemory(merke);
     const std::int32_t count = ReadInt32(file);
     file.Check();
     // Each record takes at least 16 bytes, so a crafted count ends at the end of the file.

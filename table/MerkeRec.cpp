@@ -24,6 +24,13 @@ void FreeNames(TMerkeRec &rec)
     rec.str1 = rec.str2 = nullptr;
 }
 
+void ClearMemory(TDynaArray &merke)
+{
+    for (std::uint32_t i = 0; i < merke.count; ++i)
+        FreeNames(*static_cast<TMerkeRec *>(merke.GetObject(i)));
+    merke.Clear();
+}
+
 QStringView NameOf(const char16_t *name) { return name ? QStringView(name) : QStringView(); }
 
 bool AddPair(TDynaArray &merke, QStringView a, QStringView b, double ent)

@@ -18,6 +18,8 @@ struct TMerkeRec {
 void CopyToPWideChar(char16_t *&dest, QStringView s);
 // Releases both name buffers of a record.
 void FreeNames(TMerkeRec &rec);
+// Frees both names of every record and empties the array.
+void ClearMemory(TDynaArray &merke);
 // A name as text; a record without a buffer has the empty name.
 QStringView NameOf(const char16_t *name);
 
