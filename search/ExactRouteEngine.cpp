@@ -140,7 +140,7 @@ void TExactRouteEngine::Enumerate()
             ++search.routecount;
             search.EvaluateRoute();
         }
-        control_.RaiseProgress(static_cast<double>(search.routecount) / static_cast<double>(search.total));
+        control_.RaiseProgress(search.PercentDone() / 100.0);
     }
     if (more)
         control_.Offer(search.bestroute, search.bestdist);
