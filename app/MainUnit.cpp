@@ -39,11 +39,8 @@ TMainForm::~TMainForm()
     // by then the handlers must no longer run.
     for (QObject *sender : {static_cast<QObject *>(ui_->StringGrid1), static_cast<QObject *>(ui_->Memo1)})
         disconnect(sender, nullptr, this, nullptr);
-    if (merke) {
-        merke->First();
-        while (merke->WhileNext())
-            FreeNames(*amerke);
-    }
+    if (merke)
+        ClearMemory(*merke);
 }
 
 void TMainForm::connectHandlers()

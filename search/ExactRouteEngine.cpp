@@ -63,18 +63,25 @@ void TExactRouteEngine::Start()
         const std::lock_guard lock(mutex_);
         running_ = true;
     }
-    worker_ = std::thread([this] {
-        std::exception_ptr error;
-        try {
-            Search();
-        } catch (...) {
-            error = std::current_exception();
-        }
+    try {
+        worker_ = std::thread([this] {
+            std::exception_ptr error;
+            try {
+                Search();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            const std::lock_guard lock(mutex_);
+            error_ = error;
+            running_ = false;
+            ended_.notify_all();
+        });
+    } catch (...) {
+        // No thread: nothing runs, so nothing may be waited for.
         const std::lock_guard lock(mutex_);
-        error_ = error;
         running_ = false;
-        ended_.notify_all();
-    });
+        throw;
+    }
 }
 
 bool TExactRouteEngine::WaitFor(std::chrono::milliseconds timeout)
@@ -140,7 +147,7 @@ void TExactRouteEngine::Enumerate()
             ++search.routecount;
             search.EvaluateRoute();
         }
-        control_.RaiseProgress(static_cast<double>(search.routecount) / static_cast<double>(search.total));
+        control_.RaiseProgress(search.PercentDone() / 100.0);
     }
     if (more)
         control_.Offer(search.bestroute, search.bestdist);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -152,8 +153,13 @@ void THeldKarpTable::FillLayer(int size, TSearchControl &control, double from, d
     };
     std::vector<std::thread> helpers;
     // A helper pays off only on a long layer: starting it costs more than a few chunks.
-    for (int t = 1; t < threads_ && chunks >= kChunksPerHelper * static_cast<std::uint64_t>(t); ++t)
-        helpers.emplace_back(work);
+    for (int t = 1; t < threads_ && chunks >= kChunksPerHelper * static_cast<std::uint64_t>(t); ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error &) {
+            break; // no thread to be had: those running share the layer
+        }
+    }
     work();
     for (auto &helper : helpers)
         helper.join();

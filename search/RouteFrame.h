@@ -25,7 +25,6 @@ public:
     TRouteFrame(const DistanceMatrix &distances, int startSelector, int destSelector);
 
     int FreeCount() const { return static_cast<int>(freePlaces_.size()); }
-    int PosCount() const { return static_cast<int>(fixedRoute_.size()); }
     bool HasStart() const { return start_ >= 0; }
     bool HasDest() const { return dest_ >= 0; }
 

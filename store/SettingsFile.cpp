@@ -5,42 +5,7 @@
 #include "util/FileFields.h"
 #include "util/UntypedFile.h"
 
-#include <cstdlib>
-#include <memory>
 #include <new>
-
-namespace {
-
-void FreeAll(TDynaArray &merke)
-{
-    for (std::uint32_t i = 0; i < merke.count; ++i)
-        FreeNames(*static_cast<TMerkeRec *>(merke.GetObject(i)));
-    merke.Clear();
-}
-
-using TNameBuffer = std::unique_ptr<char16_t, decltype(&std::free)>;
-
-TNameBuffer NameBuffer(QStringView name)
-{
-    char16_t *buffer = nullptr;
-    CopyToPWideChar(buffer, name);
-    return {buffer, &std::free};
-}
-
-// The names are made before the record, so a refused allocation adds nothing.
-void AddRecord(TDynaArray &merke, QStringView str1, QStringView str2, double ent)
-{
-    TNameBuffer name1 = NameBuffer(str1);
-    TNameBuffer name2 = NameBuffer(str2);
-    auto *rec = static_cast<TMerkeRec *>(merke.Add());
-    if (!rec)
-        throw std::bad_alloc();
-    rec->str1 = name1.release();
-    rec->str2 = name2.release();
-    rec->ent = ent;
-}
-
-} // namespace
 
 void WriteSettings(TUntypedFile &file, TDynaArray &merke)
 {
@@ -55,7 +20,7 @@ void WriteSettings(TUntypedFile &file, TDynaArray &merke)
 
 void ReadSettings(TUntypedFile &file, TDynaArray &merke)
 {
-    FreeAll(merke);
+    ClearMemory(merke);
     const std::int32_t count = ReadInt32(file);
     file.Check();
     // Each record takes at least 16 bytes, so a crafted count ends at the end of the file.
@@ -65,6 +30,7 @@ void ReadSettings(TUntypedFile &file, TDynaArray &merke)
         ReadWString(file, str2);
         const double ent = ReadDouble(file);
         file.Check();
-        AddRecord(merke, str1, str2, ent);
+        if (!AddPair(merke, str1, str2, ent))
+            throw std::bad_alloc();
     }
 }

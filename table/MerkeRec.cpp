@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 void CopyToPWideChar(char16_t *&dest, QStringView s)
 {
@@ -22,7 +24,31 @@ void FreeNames(TMerkeRec &rec)
     rec.str1 = rec.str2 = nullptr;
 }
 
+void ClearMemory(TDynaArray &merke)
+{
+    for (std::uint32_t i = 0; i < merke.count; ++i)
+        FreeNames(*static_cast<TMerkeRec *>(merke.GetObject(i)));
+    merke.Clear();
+}
+
 QStringView NameOf(const char16_t *name) { return name ? QStringView(name) : QStringView(); }
+
+bool AddPair(TDynaArray &merke, QStringView a, QStringView b, double ent)
+{
+    using TName = std::unique_ptr<char16_t, decltype(&std::free)>;
+    char16_t *made = nullptr;
+    CopyToPWideChar(made, a);
+    TName name1(made, &std::free);
+    CopyToPWideChar(made, b);
+    TName name2(made, &std::free);
+    auto *rec = static_cast<TMerkeRec *>(merke.Add());
+    if (!rec)
+        return false;
+    rec->str1 = name1.release();
+    rec->str2 = name2.release();
+    rec->ent = ent;
+    return true;
+}
 
 TMerkeRec *FindPair(TDynaArray &merke, QStringView a, QStringView b)
 {

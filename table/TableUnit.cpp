@@ -100,9 +100,5 @@ void TMainForm::MerkeDir(QStringView str1, QStringView str2, double ent)
         amerke->ent = ent;
         return;
     }
-    if (!merke->Add())
-        return; // refused; the array has said so
-    CopyToPWideChar(amerke->str1, str1);
-    CopyToPWideChar(amerke->str2, str2);
-    amerke->ent = ent;
+    AddPair(*merke, str1, str2, ent); // a refused block: the array has said so
 }

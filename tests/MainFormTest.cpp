@@ -135,6 +135,19 @@ TEST_F(MainForm, DiagonalNonNumbersAndEmptyTextLeaveTheMemory)
     EXPECT_EQ(ui().StringGrid1->cell(3, 1), "4,00"); // still remembered
 }
 
+// A name whose buffer cannot be had (here: far beyond any memory) adds no
+// record; a half-made record would answer for the empty name with 0.
+TEST_F(MainForm, ANameThatCannotBeStoredAddsNoRecord)
+{
+    static const char16_t unit = u'x';
+    const QStringView huge(&unit, qsizetype{1} << 60); // never read: the buffer is refused first
+    EXPECT_THROW(form->MerkeDir(u"Ort 1", huge, 5), std::bad_alloc);
+    EXPECT_THROW(form->MerkeDir(huge, u"Ort 1", 5), std::bad_alloc);
+    EXPECT_EQ(form->merke->count, 0u);
+    double ent = -1;
+    EXPECT_FALSE(form->WeistDu(u"Ort 1", u"", ent));
+}
+
 TEST_F(MainForm, RememberedPairsFollowTheirNames)
 {
     TypeIntoCell(*form, 1, 2, "1");     // Ort 2 - Ort 1

@@ -22,18 +22,10 @@ class Memory {
 public:
     Memory(std::initializer_list<Pair> pairs)
     {
-        for (const Pair &p : pairs) {
-            merke.Add();
-            CopyToPWideChar(amerke->str1, p.str1);
-            CopyToPWideChar(amerke->str2, p.str2);
-            amerke->ent = p.ent;
-        }
+        for (const Pair &p : pairs)
+            AddPair(merke, p.str1, p.str2, p.ent);
     }
-    ~Memory()
-    {
-        for (std::uint32_t i = 0; i < merke.count; ++i)
-            FreeNames(*static_cast<TMerkeRec *>(merke.GetObject(i)));
-    }
+    ~Memory() { ClearMemory(merke); }
     Memory(const Memory &) = delete;
     Memory &operator=(const Memory &) = delete;
 

@@ -2,9 +2,12 @@
 
 #include "util/FileFields.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <future>
 #include <sys/stat.h>
 
 namespace {
@@ -119,4 +122,31 @@ TEST_F(UntypedFile, FolderWithoutWritePermissionRefusesTheSave)
     EXPECT_EQ(file.Open(path, TUntypedFile::Mode::Write), EACCES);
     EXPECT_TRUE(FilesIn(folder).isEmpty());
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A named pipe in place of a file: no writer ever comes, so opening it must not
+// wait for one, and reading it finds the end at once.
+TEST_F(UntypedFile, NamedPipeOpensWithoutWaitingAndReadsAsEmpty)
+{
+    const QString pipe = dir_.filePath(QStringLiteral("pipe.weg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    auto opened = std::async(std::launch::async, [&] {
+        TUntypedFile file;
+        if (file.Open(pipe, TUntypedFile::Mode::Read) != 0)
+            return QStringLiteral("not opened");
+        QString text;
+        try {
+            ReadWString(file, text);
+        } catch (const EInOutError &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QStringLiteral("read");
+    });
+    if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        QFile writer(pipe); // lets the waiting open return, so the test can end
+        ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+        writer.close();
+        ADD_FAILURE() << "opening a named pipe waited for a writer";
+    }
+    EXPECT_EQ(opened.get(), QStringLiteral("Read beyond end of file"));
 }

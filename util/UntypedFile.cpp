@@ -85,9 +85,11 @@ int TUntypedFile::Open(const QString &path, Mode mode)
 {
     Close();
     if (mode == Mode::Read) {
-        fd_ = OpenRetrying(Native(path), O_RDONLY);
+        // Without O_NONBLOCK, opening a named pipe would wait for a writer forever.
+        fd_ = OpenRetrying(Native(path), O_RDONLY | O_NONBLOCK);
         if (fd_ < 0)
             return errno;
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
         struct stat st {};
         if (::fstat(fd_, &st) != 0) {
             const int error = errno;
