@@ -120,9 +120,15 @@ void TMainForm::BerechneWeg()
         breakrender = false;
         AddLine(result, RunText::kStart);
         SwitchToRunning(ui());
-        TRouteRun run(*solver, [this, result](double percent) {
+        const QStringList names = PlaceNames(grid, places);
+        TRouteRun run(*solver, [&](double percent) {
             result->clear();
             AddLine(result, RunText::progress(percent));
+            if (engine && solver->HasBest()) {
+                // A long engine run shows the best route it knows, improving as it works.
+                AddLine(result, RunText::result(solver->BestDistance()));
+                AddLine(result, RunText::route(names, solver->BestRoute()));
+            }
             QCoreApplication::processEvents();
             return !breakrender;
         });

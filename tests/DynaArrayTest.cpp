@@ -210,4 +210,16 @@ TEST_F(RefusedBlock, IsReportedAndLeavesTheArrayAsItWas)
     EXPECT_EQ(g_messages, expected);
 }
 
+TEST_F(RefusedBlock, ABlockBeyondTheSizeFieldIsRefusedNotWrapped)
+{
+    // 100 records of 50 MB need 5,000,000,000 bytes, more than 32 bits count.
+    TDynaArray huge(50'000'000, nullptr);
+    EXPECT_EQ(huge.Add(), nullptr);
+    EXPECT_EQ(huge.count, 0u);
+    EXPECT_EQ(huge.poi, nullptr);
+    EXPECT_EQ(g_messages,
+              std::vector<std::string>{
+                  "Error 1 while trying to allocate 5000000000 bytes of RAM. Not enough memory."});
+}
+
 } // namespace

@@ -240,9 +240,14 @@ TEST_F(RunWindow, WhileRunningTheInputsAreLockedAndASecondStartReturnsAtOnce)
     bool checked = false;
     DuringTheRun([&] {
         EXPECT_EQ(ControlState(form), kRunning);
+        // The progress line, and under it the engine's best route so far.
         const QString shown = form.ui()->Memo2->toPlainText();
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+,\\d{4}% fertig$")).match(shown).hasMatch())
+        const QStringList lines = shown.split(u'\n');
+        ASSERT_EQ(lines.size(), 3) << shown.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+,\\d{4}% fertig$")).match(lines[0]).hasMatch())
             << shown.toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Minimale Entfernung: "))) << shown.toStdString();
+        EXPECT_EQ(lines[2].split(QStringLiteral(" - ")).size(), kLongRunPlaces);
         form.BerechneWeg();
         EXPECT_EQ(form.ui()->Memo2->toPlainText(), shown);
         EXPECT_EQ(ControlState(form), kRunning);

@@ -1,5 +1,6 @@
 #include "util/DynaArray.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,11 +38,11 @@ TDynaArray::~TDynaArray()
     aobjnr = -1;
 }
 
-std::uint32_t TDynaArray::blockSizeFor(std::uint32_t n) const
+std::uint64_t TDynaArray::blockSizeFor(std::uint32_t n) const
 {
     if (n == 0)
         return 0;
-    return ((n - 1) / buffersize + 1) * size * buffersize;
+    return (static_cast<std::uint64_t>(n - 1) / buffersize + 1) * size * buffersize;
 }
 
 unsigned char *TDynaArray::record(std::uint32_t index) const
@@ -69,9 +70,9 @@ void TDynaArray::clearCursor()
     setOuter(nullptr);
 }
 
-void *TDynaArray::takeBlock(std::uint32_t bytes, int errorNumber)
+void *TDynaArray::takeBlock(std::uint64_t bytes, int errorNumber)
 {
-    void *block = g_allocator.alloc(bytes);
+    void *block = bytes <= UINT32_MAX ? g_allocator.alloc(static_cast<std::size_t>(bytes)) : nullptr;
     if (!block)
         g_messageHook("Error " + std::to_string(errorNumber) + " while trying to allocate " +
                       std::to_string(bytes) + " bytes of RAM. Not enough memory.");
@@ -80,7 +81,7 @@ void *TDynaArray::takeBlock(std::uint32_t bytes, int errorNumber)
 
 bool TDynaArray::AllocMoreMem()
 {
-    const std::uint32_t bytes = blockSizeFor(count);
+    const std::uint64_t bytes = blockSizeFor(count);
     if (bytes == amemsize)
         return false;
     void *block = takeBlock(bytes, poi ? 2 : 1);
@@ -91,13 +92,13 @@ bool TDynaArray::AllocMoreMem()
         g_allocator.release(poi);
     }
     poi = block;
-    amemsize = bytes;
+    amemsize = static_cast<std::uint32_t>(bytes);
     return true;
 }
 
 void TDynaArray::AllocLessMem()
 {
-    const std::uint32_t bytes = blockSizeFor(count);
+    const std::uint64_t bytes = blockSizeFor(count); // never above the current block
     if (bytes == amemsize)
         return;
     if (count >= 1) {
@@ -111,7 +112,7 @@ void TDynaArray::AllocLessMem()
         g_allocator.release(poi);
         poi = nullptr;
     }
-    amemsize = bytes;
+    amemsize = static_cast<std::uint32_t>(bytes);
 }
 
 void *TDynaArray::GetObject(std::uint32_t Index)

@@ -49,8 +49,9 @@ public:
     bool Next();
     bool WhileNext();
 
-    // Block size in bytes for n records (0 for none), in 32-bit unsigned arithmetic.
-    std::uint32_t blockSizeFor(std::uint32_t n) const;
+    // Block size in bytes for n records (0 for none). Computed in 64 bits: a
+    // block beyond the 32-bit size field is refused, never wrapped to a small one.
+    std::uint64_t blockSizeFor(std::uint32_t n) const;
 
     void *outeraobj = nullptr;      // the owner's pointer variable
     void *aobj = nullptr;           // current record
@@ -75,7 +76,7 @@ private:
     void setCursor(std::int32_t index);
     void clearCursor();
     void setOuter(void *record);
-    void *takeBlock(std::uint32_t bytes, int errorNumber);
+    void *takeBlock(std::uint64_t bytes, int errorNumber);
 
     OuterStore storeouter_ = nullptr;
 };
