@@ -67,6 +67,22 @@ void DuringTheRun(std::function<void()> during) { QTimer::singleShot(0, std::mov
 constexpr int kLongRunPlaces = 40;
 QString Scattered(int from, int to) { return QString::number(1 + (from * 7919 + to * 104729) % 997); }
 
+// A window set up for a run that only a cancel ends.
+void PrepareLongRun(TMainForm &form)
+{
+    SetPlaces(form, kLongRunPlaces);
+    FillGrid(form, Scattered);
+    Select(form, 0, 0);
+}
+
+// Shows the window and makes it the active one, so keys reach it.
+bool ShowActive(TMainForm &form)
+{
+    form.show();
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
+
 class RunWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -234,9 +250,7 @@ TEST_F(RunWindow, ANameThatLooksLikeMarkupStaysText)
 TEST_F(RunWindow, WhileRunningTheInputsAreLockedAndASecondStartReturnsAtOnce)
 {
     TMainForm form;
-    SetPlaces(form, kLongRunPlaces);
-    FillGrid(form, Scattered);
-    Select(form, 0, 0);
+    PrepareLongRun(form);
     bool checked = false;
     DuringTheRun([&] {
         EXPECT_EQ(ControlState(form), kRunning);
@@ -280,9 +294,7 @@ void ExpectBestSoFar(const TMainForm &form)
 TEST_F(RunWindow, CancelReportsTheBestRouteSoFar)
 {
     TMainForm form;
-    SetPlaces(form, kLongRunPlaces);
-    FillGrid(form, Scattered);
-    Select(form, 0, 0);
+    PrepareLongRun(form);
     DuringTheRun([&] { form.ui()->BitBtn1->click(); });
     form.ui()->BerechnenBtn->click();
     ExpectBestSoFar(form);
@@ -292,12 +304,8 @@ TEST_F(RunWindow, CancelReportsTheBestRouteSoFar)
 TEST_F(RunWindow, EscapeCancelsUnlessTheResultBoxHasTheFocus)
 {
     TMainForm form;
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    SetPlaces(form, kLongRunPlaces);
-    FillGrid(form, Scattered);
-    Select(form, 0, 0);
+    ASSERT_TRUE(ShowActive(form));
+    PrepareLongRun(form);
     DuringTheRun([&] {
         form.ui()->Memo2->setFocus();
         QTest::keyClick(form.ui()->Memo2, Qt::Key_Escape);
@@ -314,12 +322,8 @@ TEST_F(RunWindow, EscapeCancelsUnlessTheResultBoxHasTheFocus)
 TEST_F(RunWindow, EscapeRightAfterTheClickCancels)
 {
     TMainForm form;
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    SetPlaces(form, kLongRunPlaces);
-    FillGrid(form, Scattered);
-    Select(form, 0, 0);
+    ASSERT_TRUE(ShowActive(form));
+    PrepareLongRun(form);
     form.ui()->BerechnenBtn->setFocus();
     DuringTheRun([&] {
         // The key goes wherever the focus went when the inputs were disabled.
@@ -335,9 +339,7 @@ TEST_F(RunWindow, ClosingDuringARunCancelsItAndThenCloses)
 {
     TMainForm form;
     form.show();
-    SetPlaces(form, kLongRunPlaces);
-    FillGrid(form, Scattered);
-    Select(form, 0, 0);
+    PrepareLongRun(form);
     DuringTheRun([&] {
         EXPECT_FALSE(form.close()) << "the window waits for the run";
         EXPECT_TRUE(form.breakrender);
