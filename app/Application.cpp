@@ -39,5 +39,5 @@ void SetUpApplication(QApplication &app)
     auto *translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
-    TDynaArray::setMessageHook(&ShowAllocationMessage);
+    TDynaArray::SetMessageHook(&ShowAllocationMessage);
 }

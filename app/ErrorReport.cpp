@@ -1,3 +1,4 @@
+#include "app/AppIdentity.h"
 #include "app/ErrorReport.h"
 
 #include "app/MessageBox.h"

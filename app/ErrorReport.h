@@ -6,8 +6,6 @@
 #include <exception>
 #include <utility>
 
-inline const QString kAppTitle = QStringLiteral("Trassilo");
-
 // The message as shown: a full stop is added when the last character is above ".".
 QString ErrorReportText(const QString &message);
 void ReportError(const QString &message);

@@ -1,6 +1,6 @@
-#include "app/AboutBoxUnit.h"
+#include "app/AboutBox.h"
 #include "app/Application.h"
-#include "app/MainUnit.h"
+#include "app/MainForm.h"
 
 #include <QApplication>
 

@@ -16,7 +16,7 @@ template <class Complete>
 void CompleteSearches(benchmark::State &state, Complete complete)
 {
     std::mt19937 random(42);
-    const DistanceMatrix m = RandomDistances(static_cast<int>(state.range(0)), random, 2000);
+    const TDistanceMatrix m = RandomDistances(static_cast<int>(state.range(0)), random, 2000);
     std::uint64_t routes = 0;
     for (auto _ : state) {
         TRouteSearch search(m, 0, 0);

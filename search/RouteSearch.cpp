@@ -3,10 +3,10 @@
 #include <bit>
 #include <limits>
 
-TRouteSearch::TRouteSearch(const DistanceMatrix &d, int startSelector, int destSelector)
+TRouteSearch::TRouteSearch(const TDistanceMatrix &d, int startSelector, int destSelector)
     : distances(d), startsel(startSelector), destsel(destSelector)
 {
-    places = d.places();
+    places = d.Places();
     roundtrip = IsRoundTrip(startsel, destsel);
     poscount = places + (roundtrip ? 1 : 0);
 }
@@ -43,35 +43,35 @@ void TRouteSearch::PrepareRoutes()
     }
     constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
     total = 1;
-    totalreal_ = 1;
+    totalReal_ = 1;
     for (int f = freecount; f > 1; --f) {
         const auto factor = static_cast<std::uint64_t>(f);
         total = total > kMax / factor ? kMax : total * factor;
-        totalreal_ *= f;
+        totalReal_ *= f;
     }
     digits = route;
-    firstpending_ = true;
+    firstPending_ = true;
     exhausted_ = false;
 
-    freeplaces_.clear();
+    freePlaces_.clear();
     for (std::size_t c = 0; c < n; ++c)
         if (takeninit[c] == -1)
-            freeplaces_.push_back(static_cast<std::int32_t>(c));
-    posof_.assign(n, 0);
+            freePlaces_.push_back(static_cast<std::int32_t>(c));
+    posOf_.assign(n, 0);
     decoded_ = false;
-    plainstep_ = false;
+    plainStep_ = false;
 }
 
 bool TRouteSearch::StepCounter()
 {
     const bool wasDecoded = decoded_;
     decoded_ = false;
-    plainstep_ = false;
+    plainStep_ = false;
     for (int p = firstfree; p != endfree; ++p) {
         auto &digit = digits[static_cast<std::size_t>(p)];
         if (digit < places - 1 - p - destextra) {
             ++digit;
-            plainstep_ = wasDecoded && p == firstfree;
+            plainStep_ = wasDecoded && p == firstfree;
             return true;
         }
         digit = 0;
@@ -86,9 +86,9 @@ bool TRouteSearch::StepCounter()
 // other step decodes in full.
 void TRouteSearch::DecodeRoute()
 {
-    if (!(plainstep_ && SwapForPlainStep()) && !DecodeFromFreePlaces())
+    if (!(plainStep_ && SwapForPlainStep()) && !DecodeFromFreePlaces())
         DecodeByWalk();
-    plainstep_ = false;
+    plainStep_ = false;
     decoded_ = true;
 }
 
@@ -96,7 +96,7 @@ void TRouteSearch::DecodeRoute()
 // free place (in place order) marks those still to be had.
 bool TRouteSearch::DecodeFromFreePlaces()
 {
-    const std::size_t count = freeplaces_.size();
+    const std::size_t count = freePlaces_.size();
     if (count > 64)
         return false;
     std::uint64_t available = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
@@ -110,9 +110,9 @@ bool TRouteSearch::DecodeFromFreePlaces()
             rest &= rest - 1;
         const int rank = std::countr_zero(rest);
         available &= ~(std::uint64_t{1} << rank);
-        const std::int32_t place = freeplaces_[static_cast<std::size_t>(rank)];
+        const std::int32_t place = freePlaces_[static_cast<std::size_t>(rank)];
         route[p] = place;
-        posof_[static_cast<std::size_t>(place)] = static_cast<std::int32_t>(p);
+        posOf_[static_cast<std::size_t>(place)] = static_cast<std::int32_t>(p);
     }
     // The marks as the walk leaves them; a swap changes none of them.
     taken = takeninit;
@@ -135,7 +135,7 @@ void TRouteSearch::DecodeByWalk()
             }
         }
         taken[static_cast<std::size_t>(route[pos])] = 1;
-        posof_[static_cast<std::size_t>(route[pos])] = p;
+        posOf_[static_cast<std::size_t>(route[pos])] = p;
     }
 }
 
@@ -143,17 +143,17 @@ bool TRouteSearch::SwapForPlainStep()
 {
     const auto p = static_cast<std::size_t>(firstfree);
     const auto d = static_cast<std::size_t>(digits[p]);
-    if (d == 0 || d >= freeplaces_.size())
+    if (d == 0 || d >= freePlaces_.size())
         return false; // digits changed from outside
-    const std::int32_t was = freeplaces_[d - 1];
-    const std::int32_t now = freeplaces_[d];
-    const auto q = static_cast<std::size_t>(posof_[static_cast<std::size_t>(now)]);
+    const std::int32_t was = freePlaces_[d - 1];
+    const std::int32_t now = freePlaces_[d];
+    const auto q = static_cast<std::size_t>(posOf_[static_cast<std::size_t>(now)]);
     if (route[p] != was || route[q] != now)
         return false; // the route was changed from outside: decode it afresh
     route[p] = now;
     route[q] = was;
-    posof_[static_cast<std::size_t>(now)] = static_cast<std::int32_t>(p);
-    posof_[static_cast<std::size_t>(was)] = static_cast<std::int32_t>(q);
+    posOf_[static_cast<std::size_t>(now)] = static_cast<std::int32_t>(p);
+    posOf_[static_cast<std::size_t>(was)] = static_cast<std::int32_t>(q);
     return true;
 }
 
@@ -191,7 +191,7 @@ bool TRouteSearch::MeasureIfValid(double &length) const
             return false;
         length = 0;
         for (std::size_t k = 0; k + 1 < n; ++k)
-            length += distances.leg(r[k], r[k + 1]);
+            length += distances.Leg(r[k], r[k + 1]);
         return true;
     }
     const auto limit = static_cast<std::uint32_t>(places);
@@ -207,7 +207,7 @@ bool TRouteSearch::MeasureIfValid(double &length) const
         const auto to = static_cast<std::uint32_t>(r[k]);
         // A place outside the grid reads place 0's cells; the route is dropped below.
         sum +=
-            distances.leg(static_cast<int>(from < limit ? from : 0), static_cast<int>(to < limit ? to : 0));
+            distances.Leg(static_cast<int>(from < limit ? from : 0), static_cast<int>(to < limit ? to : 0));
         from = to;
     }
     if (outside || repeated != 0 || from >= limit)
@@ -234,8 +234,8 @@ bool TRouteSearch::Advance(std::uint64_t budget)
 {
     if (exhausted_ || budget == 0)
         return !exhausted_;
-    if (firstpending_) {
-        firstpending_ = false;
+    if (firstPending_) {
+        firstPending_ = false;
         DecodeRoute();
         EvaluateRoute();
         --budget;
@@ -252,7 +252,7 @@ bool TRouteSearch::Advance(std::uint64_t budget)
     return true;
 }
 
-double TRouteSearch::PercentDone() const { return static_cast<double>(routecount) * 100.0 / totalreal_; }
+double TRouteSearch::PercentDone() const { return static_cast<double>(routecount) * 100.0 / totalReal_; }
 
 void TRouteSearch::RunToEnd()
 {

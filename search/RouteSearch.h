@@ -12,7 +12,7 @@
 // equally short routes the first in counter order wins. Legs are added in route
 // order as doubles. Selector indexes: 0 or -1 = any place, k >= 1 = place k-1.
 //
-// The search reads distances from a DistanceMatrix that must outlive it. Its
+// The search reads distances from a TDistanceMatrix that must outlive it. Its
 // fields are there to be read. DecodeRoute builds on the route it left last
 // time (most steps just swap two places); when the two entries it would swap
 // were changed from outside, it decodes afresh.
@@ -31,7 +31,7 @@
 
 class TRouteSearch : public TRouteSolver {
 public:
-    TRouteSearch(const DistanceMatrix &distances, int startSelector, int destSelector);
+    TRouteSearch(const TDistanceMatrix &distances, int startSelector, int destSelector);
 
     static bool IsRoundTrip(int startSelector, int destSelector)
     {
@@ -55,7 +55,7 @@ public:
     // Runs every remaining route to the end (for tests and benchmarks).
     void RunToEnd();
 
-    const DistanceMatrix &distances;
+    const TDistanceMatrix &distances;
     int startsel;
     int destsel;
 
@@ -83,12 +83,12 @@ private:
     bool DecodeFromFreePlaces();
     void DecodeByWalk();
 
-    std::vector<std::int32_t> freeplaces_; // the free entries of takeninit, ascending
-    std::vector<std::int32_t> posof_;      // route position of each free place after decoding
+    std::vector<std::int32_t> freePlaces_; // the free entries of takeninit, ascending
+    std::vector<std::int32_t> posOf_;      // route position of each free place after decoding
     bool decoded_ = false;                 // route is the decoding of digits
-    bool plainstep_ = false; // the last step raised only the first free digit of a decoded route
+    bool plainStep_ = false; // the last step raised only the first free digit of a decoded route
 
-    double totalreal_ = 0;      // freecount factorial, for the percentage beyond 20 free places
-    bool firstpending_ = false; // Advance has yet to take the first route
+    double totalReal_ = 0;      // freecount factorial, for the percentage beyond 20 free places
+    bool firstPending_ = false; // Advance has yet to take the first route
     bool exhausted_ = false;    // Advance has seen the counter run out
 };

@@ -2,18 +2,18 @@
 
 #include "table/DistanceText.h"
 
-QString RunText::progress(double percent)
+QString RunText::Progress(double percent)
 {
-    return DistanceText::format(percent, 4) + QStringLiteral("% fertig");
+    return DistanceText::Format(percent, 4) + QStringLiteral("% fertig");
 }
 
-QString RunText::result(double distance)
+QString RunText::Result(double distance)
 {
-    return QStringLiteral("Minimale Entfernung: ") + DistanceText::format(distance, 2) +
+    return QStringLiteral("Minimale Entfernung: ") + DistanceText::Format(distance, 2) +
            QStringLiteral(" km");
 }
 
-QString RunText::route(const QStringList &names, const std::vector<std::int32_t> &places)
+QString RunText::Route(const QStringList &names, const std::vector<std::int32_t> &places)
 {
     QStringList parts;
     parts.reserve(static_cast<qsizetype>(places.size()));

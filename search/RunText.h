@@ -13,10 +13,10 @@ inline const QString kGridError =
 inline const QString kStart = QStringLiteral("Berechne Strecke...");
 
 // "39,6825% fertig": 4 decimals with the user's decimal separator, no space.
-QString progress(double percent);
+QString Progress(double percent);
 // "Minimale Entfernung: 12,50 km": 2 decimals.
-QString result(double distance);
+QString Result(double distance);
 // The names of the route's places joined by " - "; names[i] is place i's name.
-QString route(const QStringList &names, const std::vector<std::int32_t> &places);
+QString Route(const QStringList &names, const std::vector<std::int32_t> &places);
 
 } // namespace RunText

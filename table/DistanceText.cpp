@@ -13,16 +13,16 @@ namespace DistanceText {
 
 namespace {
 
-QString &separatorOverride()
+QString &SeparatorOverride()
 {
     static QString value;
     return value;
 }
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // strtod in the C locale, whatever the process locale is.
-double cLocaleStrtod(const std::string &s, bool &overflow)
+double CLocaleStrtod(const std::string &s, bool &overflow)
 {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     errno = 0;
@@ -33,18 +33,23 @@ double cLocaleStrtod(const std::string &s, bool &overflow)
 
 } // namespace
 
-QString decimalSeparator()
+QString DecimalSeparator()
 {
-    if (!separatorOverride().isEmpty())
-        return separatorOverride();
+    if (!SeparatorOverride().isEmpty())
+        return SeparatorOverride();
     return QLocale::system().decimalPoint();
 }
 
-void setDecimalSeparator(const QString &separator) { separatorOverride() = separator; }
+TSeparatorOverride::TSeparatorOverride(const QString &separator) : previous_(SeparatorOverride())
+{
+    SeparatorOverride() = separator;
+}
 
-std::optional<double> parse(QStringView text) { return parse(text, decimalSeparator()); }
+TSeparatorOverride::~TSeparatorOverride() { SeparatorOverride() = previous_; }
 
-std::optional<double> parse(QStringView text, QStringView separator)
+std::optional<double> Parse(QStringView text) { return Parse(text, DecimalSeparator()); }
+
+std::optional<double> Parse(QStringView text, QStringView separator)
 {
     qsizetype i = 0, end = text.size();
     while (i < end && text[i] == u' ')
@@ -55,7 +60,7 @@ std::optional<double> parse(QStringView text, QStringView separator)
     if (i < end && (text[i] == u'+' || text[i] == u'-'))
         c += static_cast<char>(text[i++].unicode());
     bool mantissa = false;
-    while (i < end && isDigit(text[i])) {
+    while (i < end && IsDigit(text[i])) {
         c += static_cast<char>(text[i++].unicode());
         mantissa = true;
     }
@@ -63,7 +68,7 @@ std::optional<double> parse(QStringView text, QStringView separator)
         i += separator.size();
         c += mantissa ? "." : "0."; // a lone separator reads as 0
         mantissa = true;
-        while (i < end && isDigit(text[i]))
+        while (i < end && IsDigit(text[i]))
             c += static_cast<char>(text[i++].unicode());
     }
     if (!mantissa)
@@ -73,23 +78,23 @@ std::optional<double> parse(QStringView text, QStringView separator)
         ++i;
         if (i < end && (text[i] == u'+' || text[i] == u'-'))
             c += static_cast<char>(text[i++].unicode());
-        if (i == end || !isDigit(text[i]))
+        if (i == end || !IsDigit(text[i]))
             return std::nullopt;
-        while (i < end && isDigit(text[i]))
+        while (i < end && IsDigit(text[i]))
             c += static_cast<char>(text[i++].unicode());
     }
     if (i != end)
         return std::nullopt;
     bool overflow = false;
-    const double v = cLocaleStrtod(c, overflow);
+    const double v = CLocaleStrtod(c, overflow);
     if (overflow)
         return std::nullopt;
     return v;
 }
 
-QString format(double value, int decimals) { return format(value, decimals, decimalSeparator()); }
+QString Format(double value, int decimals) { return Format(value, decimals, DecimalSeparator()); }
 
-QString format(double value, int decimals, QStringView separator)
+QString Format(double value, int decimals, QStringView separator)
 {
     if (std::isnan(value))
         return QStringLiteral("NAN");

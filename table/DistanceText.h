@@ -17,14 +17,26 @@
 
 namespace DistanceText {
 
-// The user's decimal separator (QLocale::system()), unless a test has set another.
-QString decimalSeparator();
-void setDecimalSeparator(const QString &separator);
+// The user's decimal separator (QLocale::system()), unless a TSeparatorOverride is alive.
+QString DecimalSeparator();
 
-std::optional<double> parse(QStringView text);
-std::optional<double> parse(QStringView text, QStringView separator);
+// Makes DecimalSeparator() return `separator` for the object's lifetime (tests
+// run with a separator of their choice); the previous one comes back after.
+class TSeparatorOverride {
+public:
+    explicit TSeparatorOverride(const QString &separator);
+    ~TSeparatorOverride();
+    TSeparatorOverride(const TSeparatorOverride &) = delete;
+    TSeparatorOverride &operator=(const TSeparatorOverride &) = delete;
 
-QString format(double value, int decimals = 2);
-QString format(double value, int decimals, QStringView separator);
+private:
+    QString previous_;
+};
+
+std::optional<double> Parse(QStringView text);
+std::optional<double> Parse(QStringView text, QStringView separator);
+
+QString Format(double value, int decimals = 2);
+QString Format(double value, int decimals, QStringView separator);
 
 } // namespace DistanceText

@@ -1,4 +1,4 @@
-#include "app/CopyrightYear.h"
+#include "util/CopyrightYear.h"
 
 #include <gtest/gtest.h>
 

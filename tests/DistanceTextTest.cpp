@@ -18,7 +18,7 @@ class Parse : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(Parse, FollowsTheGrammar)
 {
     const ParseCase &c = GetParam();
-    EXPECT_EQ(DistanceText::parse(c.text, c.separator), c.value) << QString::fromUtf16(c.text).toStdString();
+    EXPECT_EQ(DistanceText::Parse(c.text, c.separator), c.value) << QString::fromUtf16(c.text).toStdString();
 }
 
 const auto kNone = std::nullopt;
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(CommaAndPoint, Parse,
 
 TEST(DistanceTextParse, TinyValuesReadAsZeroOrDenormal)
 {
-    const auto v = DistanceText::parse(u"1e-400", u".");
+    const auto v = DistanceText::Parse(u"1e-400", u".");
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(*v, 0.0);
 }
@@ -59,8 +59,8 @@ class Format : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(Format, IsFixedPointWithFifteenSignificantDigits)
 {
     const FormatCase &c = GetParam();
-    EXPECT_EQ(DistanceText::format(c.value, c.decimals, u","), QString::fromUtf8(c.comma)) << c.value;
-    EXPECT_EQ(DistanceText::format(c.value, c.decimals, u"."),
+    EXPECT_EQ(DistanceText::Format(c.value, c.decimals, u","), QString::fromUtf8(c.comma)) << c.value;
+    EXPECT_EQ(DistanceText::Format(c.value, c.decimals, u"."),
               QString::fromUtf8(c.comma).replace(u',', u'.'));
 }
 
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Values, Format,
 TEST(DistanceTextFormat, RoundTripsThroughTheParser)
 {
     for (double v : {0.0, 1.25, -17.5, 1234.56, 1e-3, 98765.43}) {
-        const auto back = DistanceText::parse(DistanceText::format(v, 2, u","), u",");
+        const auto back = DistanceText::Parse(DistanceText::Format(v, 2, u","), u",");
         ASSERT_TRUE(back.has_value());
         EXPECT_NEAR(*back, v, 0.005);
     }
@@ -92,12 +92,14 @@ TEST(DistanceTextFormat, RoundTripsThroughTheParser)
 
 TEST(DistanceTextFormat, UsesTheSetSeparatorByDefault)
 {
-    DistanceText::setDecimalSeparator(QStringLiteral(","));
-    EXPECT_EQ(DistanceText::format(2.5), QStringLiteral("2,50"));
-    EXPECT_EQ(DistanceText::parse(u"2,5"), 2.5);
-    DistanceText::setDecimalSeparator(QStringLiteral("."));
-    EXPECT_EQ(DistanceText::format(2.5), QStringLiteral("2.50"));
-    DistanceText::setDecimalSeparator(QString());
+    const DistanceText::TSeparatorOverride comma(QStringLiteral(","));
+    EXPECT_EQ(DistanceText::Format(2.5), QStringLiteral("2,50"));
+    EXPECT_EQ(DistanceText::Parse(u"2,5"), 2.5);
+    {
+        const DistanceText::TSeparatorOverride point(QStringLiteral("."));
+        EXPECT_EQ(DistanceText::Format(2.5), QStringLiteral("2.50"));
+    }
+    EXPECT_EQ(DistanceText::Format(2.5), QStringLiteral("2,50")); // the comma is back
 }
 
 } // namespace

@@ -162,17 +162,17 @@ protected:
     void SetUp() override
     {
         g_messages.clear();
-        TDynaArray::setMessageHook(&RecordMessage);
+        TDynaArray::SetMessageHook(&RecordMessage);
     }
     void TearDown() override
     {
-        TDynaArray::setAllocator(TDynaArray::defaultAllocator());
-        TDynaArray::setMessageHook(nullptr);
+        TDynaArray::SetAllocator(TDynaArray::DefaultAllocator());
+        TDynaArray::SetMessageHook(nullptr);
     }
     void Ration(int blocks)
     {
         g_allowedBlocks = blocks;
-        TDynaArray::setAllocator({&RationedAlloc, &std::free});
+        TDynaArray::SetAllocator({&RationedAlloc, &std::free});
     }
 };
 
@@ -182,7 +182,7 @@ TEST_F(RefusedBlock, IsReportedAndLeavesTheArrayAsItWas)
     EXPECT_EQ(arr.Add(), nullptr);
     EXPECT_EQ(arr.count, 0u);
 
-    TDynaArray::setAllocator(TDynaArray::defaultAllocator());
+    TDynaArray::SetAllocator(TDynaArray::DefaultAllocator());
     AddMarked(100);
     Ration(0);
     EXPECT_EQ(arr.Add(), nullptr);
@@ -190,7 +190,7 @@ TEST_F(RefusedBlock, IsReportedAndLeavesTheArrayAsItWas)
     EXPECT_EQ(arr.count, 100u);
     ExpectMarked(100);
 
-    TDynaArray::setAllocator(TDynaArray::defaultAllocator());
+    TDynaArray::SetAllocator(TDynaArray::DefaultAllocator());
     AddMarked(1);
     Ration(0);
     arr.Delete(100); // shrinking needs a new block too

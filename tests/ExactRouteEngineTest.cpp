@@ -1,5 +1,5 @@
-#include "search/ExactRouteEngine.h"
-#include "search/RoundedSum.h"
+#include "search/engine/ExactRouteEngine.h"
+#include "search/engine/RoundedSum.h"
 #include "search/RouteSearch.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ struct TAnswer {
     double dist;
 };
 
-TAnswer Reference(const DistanceMatrix &d, int s, int t)
+TAnswer Reference(const TDistanceMatrix &d, int s, int t)
 {
     TRouteSearch search(d, s, t);
     search.PrepareRoutes();
@@ -38,7 +38,7 @@ TAnswer Reference(const DistanceMatrix &d, int s, int t)
     return {search.bestroute, search.bestdist};
 }
 
-TAnswer Engine(const DistanceMatrix &d, int s, int t, TExactRouteEngine::Options options = {})
+TAnswer Engine(const TDistanceMatrix &d, int s, int t, TExactRouteEngine::Options options = {})
 {
     TExactRouteEngine engine(d, s, t, options);
     engine.Run();
@@ -77,16 +77,16 @@ public:
         return r < 93 ? 1 + static_cast<int>(Draw(7)) : r < 98 ? 8 : 9;
     }
 
-    DistanceMatrix Grid(int places, int kind, bool symmetric)
+    TDistanceMatrix Grid(int places, int kind, bool symmetric)
     {
-        DistanceMatrix d(places);
+        TDistanceMatrix d(places);
         const double equal = Value(kind == 1 ? 1 + static_cast<int>(Draw(6)) : kind);
         for (int a = 0; a < places; ++a) {
             for (int b = 0; b < places; ++b) {
                 const double v = kind == 1 ? equal : Value(kind);
                 if (!symmetric || b >= a) {
-                    d.setLeg(a, b, v);
-                    d.setLeg(b, a, v);
+                    d.SetLeg(a, b, v);
+                    d.SetLeg(b, a, v);
                 }
             }
         }
@@ -154,7 +154,7 @@ TEST(ExactRouteEngine, GivesTheCompleteSearchAnswerOnRandomGrids)
         const int places = maker.Places();
         const int kind = static_cast<int>(maker.Draw(TGridMaker::kKinds));
         const bool symmetric = maker.Draw(2) == 0;
-        const DistanceMatrix d = maker.Grid(places, kind, symmetric);
+        const TDistanceMatrix d = maker.Grid(places, kind, symmetric);
         for (const auto &[s, t] : SelectorCases(places, maker)) {
             SCOPED_TRACE("grid " + std::to_string(grid) + ", " + TGridMaker::kKindNames[kind] +
                          (symmetric ? ", symmetric" : "") + ", places " + std::to_string(places) +
@@ -195,12 +195,12 @@ TEST(ExactRouteEngine, BreaksTiesByCounterOrderNotByRouteOrder)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.route);
-        DistanceMatrix d(c.places);
+        TDistanceMatrix d(c.places);
         for (int a = 0; a < c.places; ++a)
             for (int b = 0; b < c.places; ++b)
-                d.setLeg(a, b, a == b ? 0 : 5);
+                d.SetLeg(a, b, a == b ? 0 : 5);
         for (const auto &[a, b] : c.ones)
-            d.setLeg(a, b, 1);
+            d.SetLeg(a, b, 1);
         const TAnswer expected = Reference(d, c.start, c.dest);
         ASSERT_EQ(RouteText(expected.route), c.route);
         ASSERT_LT(std::string(c.rival), std::string(c.route));
@@ -238,27 +238,27 @@ TEST(RoundedSum, FindsTheLargestPrefixThatStaysWithinALimit)
 
 namespace {
 
-DistanceMatrix RandomWholeGrid(int places, unsigned seed)
+TDistanceMatrix RandomWholeGrid(int places, unsigned seed)
 {
     std::mt19937 rng(seed);
-    DistanceMatrix d(places);
+    TDistanceMatrix d(places);
     for (int a = 0; a < places; ++a)
         for (int b = 0; b < places; ++b)
-            d.setLeg(a, b, a == b ? 0 : static_cast<double>(1 + rng() % 1000));
+            d.SetLeg(a, b, a == b ? 0 : static_cast<double>(1 + rng() % 1000));
     return d;
 }
 
 // Every place once (a round trip's start at both ends), fixed ends kept, and the
 // length the one the complete search would measure for that route.
-void ExpectValidRoute(const DistanceMatrix &d, int s, int t, const TRouteResult &result)
+void ExpectValidRoute(const TDistanceMatrix &d, int s, int t, const TRouteResult &result)
 {
     const bool round = TRouteSearch::IsRoundTrip(s, t);
-    ASSERT_EQ(result.route.size(), static_cast<std::size_t>(d.places() + (round ? 1 : 0)));
-    std::vector<int> seen(static_cast<std::size_t>(d.places()), 0);
+    ASSERT_EQ(result.route.size(), static_cast<std::size_t>(d.Places() + (round ? 1 : 0)));
+    std::vector<int> seen(static_cast<std::size_t>(d.Places()), 0);
     for (std::size_t k = 0; k < result.route.size(); ++k)
         if (!(round && k + 1 == result.route.size()))
             ++seen[static_cast<std::size_t>(result.route[k])];
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), d.places());
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), d.Places());
     if (s >= 1) {
         EXPECT_EQ(result.route.front(), s - 1);
     }
@@ -267,7 +267,7 @@ void ExpectValidRoute(const DistanceMatrix &d, int s, int t, const TRouteResult 
     }
     double length = 0;
     for (std::size_t k = 0; k + 1 < result.route.size(); ++k)
-        length += d.leg(result.route[k], result.route[k + 1]);
+        length += d.Leg(result.route[k], result.route[k + 1]);
     EXPECT_EQ(result.dist, length);
 }
 
@@ -284,14 +284,14 @@ TEST(ExactRouteEngine, ChoosesTheTableWhileItFitsInAGigabyte)
         {1, 1, 1, TMethod::Fixed},
     };
     for (const auto &c : cases) {
-        const DistanceMatrix d(c.places);
+        const TDistanceMatrix d(c.places);
         EXPECT_EQ(TExactRouteEngine(d, c.start, c.dest).Method(), c.method) << c.places << " places";
     }
 }
 
 TEST(ExactRouteEngine, ACancelledRunReportsAValidRoute)
 {
-    const DistanceMatrix d = RandomWholeGrid(40, 5); // far more than 20 ms of work
+    const TDistanceMatrix d = RandomWholeGrid(40, 5); // far more than 20 ms of work
     const std::pair<int, int> selectors[] = {{0, 0}, {3, 0}, {-1, 40}, {2, 9}, {4, 4}};
     for (const auto &[s, t] : selectors) {
         SCOPED_TRACE(std::to_string(s) + "/" + std::to_string(t));
@@ -317,10 +317,10 @@ TEST(ExactRouteEngine, ACancelledRunReportsAValidRoute)
 // order; with whole numbers it does so without trying every tied route.
 TEST(ExactRouteEngine, TheBranchAndBoundSettlesTiesOnLargeGrids)
 {
-    DistanceMatrix equal(30);
+    TDistanceMatrix equal(30);
     for (int a = 0; a < 30; ++a)
         for (int b = 0; b < 30; ++b)
-            equal.setLeg(a, b, a == b ? 0 : 3);
+            equal.SetLeg(a, b, a == b ? 0 : 3);
     TExactRouteEngine large(equal, 0, 0);
     ASSERT_EQ(large.Method(), TMethod::BranchBound);
     large.Run();
@@ -331,10 +331,10 @@ TEST(ExactRouteEngine, TheBranchAndBoundSettlesTiesOnLargeGrids)
     EXPECT_EQ(large.Best().dist, 87);
 
     std::mt19937 rng(3);
-    DistanceMatrix onesAndTwos(15);
+    TDistanceMatrix onesAndTwos(15);
     for (int a = 0; a < 15; ++a)
         for (int b = 0; b < 15; ++b)
-            onesAndTwos.setLeg(a, b, a == b ? 0 : static_cast<double>(1 + rng() % 2));
+            onesAndTwos.SetLeg(a, b, a == b ? 0 : static_cast<double>(1 + rng() % 2));
     const TAnswer table = Engine(onesAndTwos, 3, 0);
     const TAnswer branchBound = Engine(onesAndTwos, 3, 0, kBranchBound);
     EXPECT_EQ(branchBound.route, table.route);
@@ -343,7 +343,7 @@ TEST(ExactRouteEngine, TheBranchAndBoundSettlesTiesOnLargeGrids)
 
 TEST(ExactRouteEngine, RunsOnAWorkerThreadToTheSameAnswer)
 {
-    const DistanceMatrix d = RandomWholeGrid(17, 9);
+    const TDistanceMatrix d = RandomWholeGrid(17, 9);
     TExactRouteEngine direct(d, 0, 0);
     direct.Run();
     TExactRouteEngine worker(d, 0, 0);

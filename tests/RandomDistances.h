@@ -7,12 +7,12 @@
 
 #include <random>
 
-inline DistanceMatrix RandomDistances(int places, std::mt19937 &random, int steps)
+inline TDistanceMatrix RandomDistances(int places, std::mt19937 &random, int steps)
 {
     std::uniform_int_distribution<int> step(1, steps);
-    DistanceMatrix m(places);
+    TDistanceMatrix m(places);
     for (int a = 0; a < places; ++a)
         for (int b = 0; b < places; ++b)
-            m.setLeg(a, b, a == b ? 0.0 : step(random) * 0.25);
+            m.SetLeg(a, b, a == b ? 0.0 : step(random) * 0.25);
     return m;
 }

@@ -21,7 +21,7 @@ struct RunRecord {
 RunRecord RunSearch(int places, std::chrono::nanoseconds interval, bool goOn)
 {
     std::mt19937 random(99);
-    const DistanceMatrix m = RandomDistances(places, random, 400);
+    const TDistanceMatrix m = RandomDistances(places, random, 400);
     TRouteSearch search(m, 0, 0);
     search.PrepareRoutes();
     RunRecord record{};
@@ -38,7 +38,7 @@ RunRecord RunSearch(int places, std::chrono::nanoseconds interval, bool goOn)
 RunRecord Direct(int places, std::uint64_t routes)
 {
     std::mt19937 random(99);
-    const DistanceMatrix m = RandomDistances(places, random, 400);
+    const TDistanceMatrix m = RandomDistances(places, random, 400);
     TRouteSearch search(m, 0, 0);
     search.PrepareRoutes();
     search.Advance(routes);

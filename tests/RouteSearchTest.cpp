@@ -53,11 +53,11 @@ std::vector<Route> ReferenceRoutes(int places, int start, int dest)
     return routes;
 }
 
-double Length(const DistanceMatrix &m, const Route &r)
+double Length(const TDistanceMatrix &m, const Route &r)
 {
     double length = 0;
     for (std::size_t k = 0; k + 1 < r.size(); ++k)
-        length += m.leg(r[k], r[k + 1]);
+        length += m.Leg(r[k], r[k + 1]);
     return length;
 }
 
@@ -79,12 +79,12 @@ std::vector<Route> SteppedRoutes(TRouteSearch &search)
 }
 
 // Distances from a list of rows: rows[from][to].
-DistanceMatrix Matrix(const std::vector<std::vector<double>> &rows)
+TDistanceMatrix Matrix(const std::vector<std::vector<double>> &rows)
 {
-    DistanceMatrix m(static_cast<int>(rows.size()));
+    TDistanceMatrix m(static_cast<int>(rows.size()));
     for (std::size_t a = 0; a < rows.size(); ++a)
         for (std::size_t b = 0; b < rows.size(); ++b)
-            m.setLeg(static_cast<int>(a), static_cast<int>(b), rows[a][b]);
+            m.SetLeg(static_cast<int>(a), static_cast<int>(b), rows[a][b]);
     return m;
 }
 
@@ -105,7 +105,7 @@ class Prepare : public ::testing::TestWithParam<PrepareCase> {};
 TEST_P(Prepare, SetsTheShapeOfTheRun)
 {
     const PrepareCase &c = GetParam();
-    const DistanceMatrix m(5);
+    const TDistanceMatrix m(5);
     TRouteSearch s(m, c.start, c.dest);
     s.PrepareRoutes();
     EXPECT_EQ(s.places, 5);
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RouteSearchTotal, SaturatesBeyondTwentyFreePlacesWhileThePercentageStaysRight)
 {
-    const DistanceMatrix twentyOne(21), twentyTwo(22);
+    const TDistanceMatrix twentyOne(21), twentyTwo(22);
     TRouteSearch exact(twentyOne, 1, 0); // 20 free places
     exact.PrepareRoutes();
     EXPECT_EQ(exact.total, 2432902008176640000u);
@@ -161,7 +161,7 @@ class Order : public ::testing::TestWithParam<OrderCase> {};
 TEST_P(Order, DecodesTheCounterInItsOrder)
 {
     const OrderCase &c = GetParam();
-    const DistanceMatrix m(c.places);
+    const TDistanceMatrix m(c.places);
     TRouteSearch s(m, c.start, c.dest);
     EXPECT_EQ(SteppedRoutes(s), c.routes);
 }
@@ -182,7 +182,7 @@ TEST(RouteSearchAgainstReference, EverySelectorCombinationUpToSixPlaces)
 {
     std::mt19937 random(20240611);
     for (int places = 1; places <= 6; ++places) {
-        const DistanceMatrix m = RandomDistances(places, random, 4);
+        const TDistanceMatrix m = RandomDistances(places, random, 4);
         for (int start = -1; start <= places; ++start) {
             for (int dest = -1; dest <= places; ++dest) {
                 SCOPED_TRACE(testing::Message() << places << " places, start " << start << ", dest " << dest);
@@ -212,7 +212,7 @@ TEST(RouteSearchAgainstReference, EverySelectorCombinationUpToSixPlaces)
 // next decoding astray.
 TEST(RouteSearchDecode, ARouteChangedBetweenStepsIsDecodedAfresh)
 {
-    const DistanceMatrix m(5);
+    const TDistanceMatrix m(5);
     const std::vector<Route> expected = ReferenceRoutes(5, 0, 0);
     TRouteSearch s(m, 0, 0);
     s.PrepareRoutes();
@@ -229,7 +229,7 @@ TEST(RouteSearchDecode, ARouteChangedBetweenStepsIsDecodedAfresh)
 TEST(RouteSearchAdvance, SlicesMatchTheSingleSteps)
 {
     std::mt19937 random(7);
-    const DistanceMatrix m = RandomDistances(8, random, 40);
+    const TDistanceMatrix m = RandomDistances(8, random, 40);
     for (const auto &[start, dest] :
          {std::pair{0, 0}, std::pair{3, 0}, std::pair{0, 5}, std::pair{2, 7}, std::pair{4, 4}}) {
         TRouteSearch stepped(m, start, dest);
@@ -268,7 +268,7 @@ class Result : public ::testing::TestWithParam<ResultCase> {};
 TEST_P(Result, FindsTheShortestRoute)
 {
     const ResultCase &c = GetParam();
-    const DistanceMatrix m = Matrix(c.legs);
+    const TDistanceMatrix m = Matrix(c.legs);
     TRouteSearch s(m, c.start, c.dest);
     s.PrepareRoutes();
     s.RunToEnd();
@@ -309,7 +309,7 @@ class Validity : public ::testing::TestWithParam<InvalidCase> {};
 TEST_P(Validity, IgnoresRoutesThatBreakTheRules)
 {
     const InvalidCase &c = GetParam();
-    const DistanceMatrix m(c.places);
+    const TDistanceMatrix m(c.places);
     TRouteSearch s(m, c.start, c.dest);
     s.PrepareRoutes();
     s.route = c.route;

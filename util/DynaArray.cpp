@@ -18,11 +18,11 @@ TDynaArray::MessageHook g_messageHook = &stderrHook;
 
 } // namespace
 
-void TDynaArray::setAllocator(Allocator allocator) { g_allocator = allocator; }
+void TDynaArray::SetAllocator(Allocator allocator) { g_allocator = allocator; }
 
-TDynaArray::Allocator TDynaArray::defaultAllocator() { return {&zeroedAlloc, &std::free}; }
+TDynaArray::Allocator TDynaArray::DefaultAllocator() { return {&zeroedAlloc, &std::free}; }
 
-void TDynaArray::setMessageHook(MessageHook hook) { g_messageHook = hook ? hook : &stderrHook; }
+void TDynaArray::SetMessageHook(MessageHook hook) { g_messageHook = hook ? hook : &stderrHook; }
 
 TDynaArray::TDynaArray(std::uint32_t thesize, void *typpoi, OuterStore store)
     : outeraobj(typpoi), size(thesize), storeouter_(store)
@@ -38,7 +38,7 @@ TDynaArray::~TDynaArray()
     aobjnr = -1;
 }
 
-std::uint64_t TDynaArray::blockSizeFor(std::uint32_t n) const
+std::uint64_t TDynaArray::BlockSizeFor(std::uint32_t n) const
 {
     if (n == 0)
         return 0;
@@ -81,7 +81,7 @@ void *TDynaArray::takeBlock(std::uint64_t bytes, int errorNumber)
 
 bool TDynaArray::AllocMoreMem()
 {
-    const std::uint64_t bytes = blockSizeFor(count);
+    const std::uint64_t bytes = BlockSizeFor(count);
     if (bytes == amemsize)
         return false;
     void *block = takeBlock(bytes, poi ? 2 : 1);
@@ -98,7 +98,7 @@ bool TDynaArray::AllocMoreMem()
 
 void TDynaArray::AllocLessMem()
 {
-    const std::uint64_t bytes = blockSizeFor(count); // never above the current block
+    const std::uint64_t bytes = BlockSizeFor(count); // never above the current block
     if (bytes == amemsize)
         return;
     if (count >= 1) {
@@ -124,7 +124,7 @@ void *TDynaArray::GetObject(std::uint32_t Index)
 void *TDynaArray::Add()
 {
     ++count;
-    if (blockSizeFor(count) != amemsize && !AllocMoreMem()) {
+    if (BlockSizeFor(count) != amemsize && !AllocMoreMem()) {
         --count; // refused: the array stays as it was
         return nullptr;
     }
@@ -137,7 +137,7 @@ void *TDynaArray::Insert(std::int32_t nr)
     if (nr < 0 || static_cast<std::uint32_t>(nr) > count)
         return nullptr;
     ++count;
-    if (blockSizeFor(count) != amemsize && !AllocMoreMem()) {
+    if (BlockSizeFor(count) != amemsize && !AllocMoreMem()) {
         --count;
         return nullptr;
     }

@@ -19,12 +19,12 @@ public:
         void *(*alloc)(std::size_t bytes); // zero-filled, nullptr when refused
         void (*release)(void *block);
     };
-    static void setAllocator(Allocator allocator);
-    static Allocator defaultAllocator();
+    static void SetAllocator(Allocator allocator);
+    static Allocator DefaultAllocator();
 
     // Shows an allocation failure to the user. The window installs its own.
     using MessageHook = void (*)(const std::string &text);
-    static void setMessageHook(MessageHook hook);
+    static void SetMessageHook(MessageHook hook);
 
     // `typpoi` is the owner's pointer variable that follows the cursor, or nullptr.
     template <class T>
@@ -51,7 +51,7 @@ public:
 
     // Block size in bytes for n records (0 for none). Computed in 64 bits: a
     // block beyond the 32-bit size field is refused, never wrapped to a small one.
-    std::uint64_t blockSizeFor(std::uint32_t n) const;
+    std::uint64_t BlockSizeFor(std::uint32_t n) const;
 
     void *outeraobj = nullptr;      // the owner's pointer variable
     void *aobj = nullptr;           // current record

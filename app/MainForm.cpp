@@ -1,0 +1,116 @@
+#include "app/MainForm.h"
+
+#include "app/AppIdentity.h"
+#include "app/ErrorReport.h"
+#include "app/MessageBox.h"
+#include "app/ResultPrinter.h"
+#include "table/MerkeRec.h"
+#include "ui_MainForm.h"
+#include "util/DynaArray.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+
+template <class... Args>
+auto TMainForm::handler(void (TMainForm::*method)(Args...))
+{
+    return [this, method](Args... args) { Guarded([&] { (this->*method)(args...); }); };
+}
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::TMainForm>())
+{
+    ui_->setupUi(this);
+    ui_->Memo1->setPlainText(QStringLiteral("Ort 1\nOrt 2\nOrt 3\nOrt 4\n"));
+    ui_->BerechnenBtn->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    ui_->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    resize(707, 418 + ui_->MainMenu1->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Guarded([this] { FormCreate(); });
+    connectHandlers();
+}
+
+TMainForm::~TMainForm()
+{
+    // Widgets may still commit an open cell editor while they are torn down;
+    // by then the handlers must no longer run.
+    for (QObject *sender : {static_cast<QObject *>(ui_->StringGrid1), static_cast<QObject *>(ui_->Memo1)})
+        disconnect(sender, nullptr, this, nullptr);
+    if (merke)
+        ClearMemory(*merke);
+}
+
+void TMainForm::connectHandlers()
+{
+    connect(ui_->Memo1, &QPlainTextEdit::textChanged, this, handler(&TMainForm::Memo1Change));
+    connect(ui_->StringGrid1, &TStringGrid::setEditText, this, handler(&TMainForm::StringGrid1SetEditText));
+    connect(ui_->ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+    connect(ui_->ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox2Change(); });
+    connect(ui_->BerechnenBtn, &QPushButton::clicked, this, handler(&TMainForm::BerechnenBtnClick));
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, handler(&TMainForm::BitBtn1Click));
+    // Owned by the cancel button, the key works only while the button is enabled.
+    const auto *cancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), ui_->BitBtn1);
+    connect(cancelKey, &QShortcut::activated, this, handler(&TMainForm::cancelKeyPressed));
+    connect(ui_->Neu1, &QAction::triggered, this, handler(&TMainForm::Neu1Click));
+    connect(ui_->ffnen1, &QAction::triggered, this, handler(&TMainForm::ffnen1Click));
+    connect(ui_->Speichernunter1, &QAction::triggered, this, handler(&TMainForm::Speichernunter1Click));
+    connect(ui_->Druckereinrichten1, &QAction::triggered, this, handler(&TMainForm::Druckereinrichten1Click));
+    connect(ui_->Drucken1, &QAction::triggered, this, handler(&TMainForm::Drucken1Click));
+    connect(ui_->Beenden1, &QAction::triggered, this, handler(&TMainForm::Beenden1Click));
+    connect(ui_->ber1, &QAction::triggered, this, handler(&TMainForm::ber1Click));
+}
+
+void TMainForm::FormCreate()
+{
+    progpath = QCoreApplication::applicationDirPath();
+    if (!progpath.endsWith(u'/'))
+        progpath += u'/';
+    merke = std::make_unique<TDynaArray>(static_cast<std::uint32_t>(sizeof(TMerkeRec)), &amerke);
+    Guarded([this] { LoadOptions(); }); // a broken settings file must not keep the grid from being built
+    Memo1Change();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (inrender) {
+        // Closing cancels the run; the window closes (and saves) once the run has returned.
+        breakrender = true;
+        closeAfterRender_ = true;
+        event->ignore();
+        return;
+    }
+    try {
+        FormClose();
+        event->accept();
+    } catch (...) {
+        // The settings were not written; their old file is still intact.
+        const QString text = QStringLiteral("Die gemerkten Entfernungen konnten nicht gespeichert werden:\n"
+                                            "%1\n\nTrotzdem beenden?")
+                                 .arg(ErrorReportText(CurrentExceptionText()));
+        const auto answer = TMessageBox::show(this, text, kAppTitle, QMessageBox::Yes | QMessageBox::No,
+                                              QMessageBox::Warning);
+        event->setAccepted(answer == QMessageBox::Yes);
+    }
+}
+
+void TMainForm::FormClose() { SaveOptions(); }
+
+void TMainForm::Neu1Click()
+{
+    const auto answer =
+        TMessageBox::show(this,
+                          QStringLiteral("Alle nicht gespeicherten Daten gehen verloren! "
+                                         "Trotzdem fortsetzen?"),
+                          QStringLiteral("Datei/Neu"),
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Critical);
+    if (answer != QMessageBox::Yes)
+        return;
+    ui_->Memo1->clear();
+    Memo1Change();
+}
+
+void TMainForm::Beenden1Click() { close(); }

@@ -1,0 +1,91 @@
+// TMainForm: the main window. Its handlers keep the names of the form's events
+// and live in MainForm*.cpp, one file per subsystem; each reads its widgets,
+// calls the core and writes the widgets back.
+#pragma once
+
+#include "app/FileDialog.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QStringView>
+#include <memory>
+
+class QCloseEvent;
+class TAboutBox;
+class TDynaArray;
+class TResultPrinter;
+struct TMerkeRec;
+namespace Ui {
+class TMainForm;
+}
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    Ui::TMainForm *ui() const { return ui_.get(); }
+
+    // Application shell
+    void FormCreate();
+    void FormClose();
+    void Neu1Click();
+    void ffnen1Click();
+    void Speichernunter1Click();
+    void Druckereinrichten1Click();
+    void Drucken1Click();
+    void Beenden1Click();
+    void ber1Click();
+    void ComboBox1Change() {}
+    void ComboBox2Change() {}
+
+    // Printing and the About box
+    TResultPrinter &resultPrinter();
+    void setAboutBox(TAboutBox *box) { aboutBox_ = box; }
+
+    // Place list, distance grid and distance memory
+    QStringList PlaceList() const;
+    void Memo1Change();
+    void StringGrid1SetEditText(int ACol, int ARow, const QString &Value);
+    bool WeistDu(QStringView str1, QStringView str2, double &ent);
+    void MerkeDir(QStringView str1, QStringView str2, double ent);
+
+    // Route search run
+    void BerechnenBtnClick();
+    void BitBtn1Click();
+    void BerechneWeg();
+    void cancelKeyPressed(); // Esc: the cancel button's key while a run is running
+
+    // Project file and settings file
+    void SaveOptionsFile(const QString &fname);
+    void LoadOptionsFile(const QString &fname);
+    QString GetProgramDir(bool create);
+    void LoadOptions();
+    void SaveOptions();
+    void LoadOptionsFile2(const QString &fname);
+    void SaveOptionsFile2(const QString &fname);
+
+    bool breakrender = false; // cancel requested
+    bool inrender = false;    // a route search is running
+    QString progpath;         // program folder, ends with "/"
+    std::unique_ptr<TDynaArray> merke;
+    TMerkeRec *amerke = nullptr; // follows merke's cursor
+    TFileDialog OpenDialog1{TFileDialog::Kind::Open};
+    TFileDialog SaveDialog1{TFileDialog::Kind::Save};
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void connectHandlers();
+    // Wraps a handler so that what it throws reaches the general error report.
+    template <class... Args>
+    auto handler(void (TMainForm::*method)(Args...));
+
+    std::unique_ptr<Ui::TMainForm> ui_;
+    std::unique_ptr<TResultPrinter> printer_; // made on the first print or set-up
+    TAboutBox *aboutBox_ = nullptr;           // not owned
+    // The window was closed during a run: it closes once the run has returned.
+    bool closeAfterRender_ = false;
+};

@@ -1,0 +1,145 @@
+// The route search run behind "Weg berechnen".
+#include "app/MainForm.h"
+
+#include "app/MessageBox.h"
+#include "search/GridCheck.h"
+#include "search/engine/EngineSolver.h"
+#include "search/RouteRun.h"
+#include "search/RouteSearch.h"
+#include "search/RunText.h"
+#include "ui_MainForm.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <optional>
+
+namespace {
+
+// Adds one line of plain text at the end of the result box (a name that looks
+// like markup stays text).
+void AddLine(QTextEdit *box, const QString &line)
+{
+    QTextCursor cursor(box->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!box->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(line);
+}
+
+// The order in which the controls switch is the one the window has always used.
+void SwitchToRunning(Ui::TMainForm *ui)
+{
+    // The focus would fall to the result box, which keeps Esc for itself; the
+    // cancel button takes it instead, so Esc cancels right after the click.
+    const bool focusInResult = QApplication::focusWidget() == ui->Memo2;
+    ui->BitBtn1->setEnabled(true);
+    if (!focusInResult)
+        ui->BitBtn1->setFocus();
+    ui->BerechnenBtn->setEnabled(false);
+    ui->Memo1->setEnabled(false);
+    ui->ComboBox1->setEnabled(false);
+    ui->ComboBox2->setEnabled(false);
+    ui->StringGrid1->setEnabled(false);
+    ui->ffnen1->setEnabled(false); // the grid and the selectors must stay as the run found them
+}
+
+// Clears the result box and gives the inputs back.
+void SwitchToIdle(Ui::TMainForm *ui)
+{
+    ui->Memo2->clear();
+    ui->ComboBox1->setEnabled(true);
+    ui->ComboBox2->setEnabled(true);
+    ui->BitBtn1->setEnabled(false);
+    ui->BerechnenBtn->setEnabled(true);
+    ui->Memo1->setEnabled(true);
+    ui->StringGrid1->setEnabled(true);
+    ui->ffnen1->setEnabled(true);
+}
+
+QStringList PlaceNames(const TStringGrid &grid, int places)
+{
+    QStringList names;
+    for (int c = 1; c <= places; ++c)
+        names << grid.cell(c, 0);
+    return names;
+}
+
+} // namespace
+
+void TMainForm::BerechnenBtnClick() { BerechneWeg(); }
+
+void TMainForm::BitBtn1Click() { breakrender = true; }
+
+void TMainForm::cancelKeyPressed()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == ui()->Memo2 || ui()->Memo2->isAncestorOf(focus)))
+        return; // the result box keeps its keys
+    ui()->BitBtn1->click();
+}
+
+void TMainForm::BerechneWeg()
+{
+    if (inrender)
+        return;
+    inrender = true;
+    const auto leave = qScopeGuard([this] {
+        inrender = false;
+        if (closeAfterRender_) {
+            closeAfterRender_ = false;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    });
+
+    const TStringGrid &grid = *ui()->StringGrid1;
+    const int places = grid.rowCount() - 1;
+    const int start = ui()->ComboBox1->currentIndex();
+    const int dest = ui()->ComboBox2->currentIndex();
+    const bool onePlaceRoundTrip = places == 1 && TRouteSearch::IsRoundTrip(start, dest);
+    const auto distances = GridCheck::Read(
+        places, [&grid](int c, int r) { return grid.cell(c, r); }, onePlaceRoundTrip);
+    if (!distances) {
+        TMessageBox::show(this, RunText::kGridError, QString(), QMessageBox::Ok, QMessageBox::Critical);
+        return;
+    }
+    TRouteSearch search(*distances, start, dest);
+    if (search.poscount < 2)
+        return;
+
+    QTextEdit *result = ui()->Memo2;
+    std::optional<TEngineSolver> engine; // where the enumeration would take long
+    TRouteSolver *solver = &search;
+    try {
+        result->clear();
+        search.PrepareRoutes();
+        if (search.freecount > TEngineSolver::kEnumerationUpTo)
+            solver = &engine.emplace(*distances, start, dest);
+        breakrender = false;
+        AddLine(result, RunText::kStart);
+        SwitchToRunning(ui());
+        const QStringList names = PlaceNames(grid, places);
+        TRouteRun run(*solver, [&](double percent) {
+            result->clear();
+            AddLine(result, RunText::Progress(percent));
+            if (engine && solver->HasBest()) {
+                // A long engine run shows the best route it knows, improving as it works.
+                AddLine(result, RunText::Result(solver->BestDistance()));
+                AddLine(result, RunText::Route(names, solver->BestRoute()));
+            }
+            QCoreApplication::processEvents();
+            return !breakrender;
+        });
+        run.Execute();
+    } catch (...) {
+        SwitchToIdle(ui());
+        throw;
+    }
+    SwitchToIdle(ui());
+    if (solver->HasBest()) {
+        AddLine(result, RunText::Result(solver->BestDistance()));
+        AddLine(result, RunText::Route(PlaceNames(grid, places), solver->BestRoute()));
+    }
+}

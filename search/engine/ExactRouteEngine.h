@@ -1,0 +1,91 @@
+// TExactRouteEngine: the answer of the complete counter search (TRouteSearch),
+// found without trying every route.
+//
+// Contract. For a distance matrix and two selector indexes (0 or -1 = any
+// place, k >= 1 = place k-1; equal indexes >= 1 ask for a round trip), a
+// completed run yields exactly what TRouteSearch::RunToEnd leaves in
+// bestroute and bestdist: the smallest route length, legs added in route order
+// as doubles, bit for bit; and among the routes of exactly that length the
+// first in counter order. Distances may be negative, zero, equal, asymmetric or
+// so large that sums overflow to infinity.
+//
+// Method, by the number m of free places:
+// - a good route first (TRouteHeuristic), shown at once;
+// - Held-Karp over the free places (THeldKarpTable, exact under rounding),
+//   then the first shortest route in counter order (TCounterOrderWalk), when
+//   the table fits in Options::tableLimit (1 GiB by default: m <= 23);
+// - otherwise a depth-first branch and bound with rounding-safe bounds
+//   (TRouteBranchBound), which keeps improving the route shown;
+// - a matrix with an infinite or NaN leg (the grid never gives one) is solved
+//   by the complete enumeration, whose rules for NaN lengths only it defines.
+//
+// Memory: the table (see THeldKarpTable) below tableLimit, else O(m^2).
+// Ownership: the engine keeps a reference to the distances, which must
+// outlive it and stay unchanged while it runs.
+//
+// Threads and cancel: Start() runs the search on a worker thread (the table is
+// filled by up to Options::threads threads); Progress(), Best() and Cancel()
+// may be called from any thread at any time. A cancel takes effect within a
+// few milliseconds. Best() holds a route from construction on: the first
+// route of the counter, then each better one found; a cancelled run's Best()
+// is the shortest route known at that moment, with exact = false.
+// The destructor cancels a running search and waits for it.
+#pragma once
+
+#include "search/DistanceMatrix.h"
+#include "search/engine/RouteFrame.h"
+#include "search/engine/SearchControl.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+class TExactRouteEngine {
+public:
+    struct Options {
+        int threads = 0; // 0: the machine's cores, at most 4
+        std::uint64_t tableLimit = std::uint64_t{1} << 30;
+    };
+    enum class TMethod { Fixed, Enumeration, Table, BranchBound };
+
+    TExactRouteEngine(const TDistanceMatrix &distances, int startSelector, int destSelector);
+    TExactRouteEngine(const TDistanceMatrix &distances, int startSelector, int destSelector, Options options);
+    ~TExactRouteEngine();
+    TExactRouteEngine(const TExactRouteEngine &) = delete;
+    TExactRouteEngine &operator=(const TExactRouteEngine &) = delete;
+
+    int FreeCount() const { return frame_.FreeCount(); }
+    TMethod Method() const;
+
+    // The whole search on the calling thread (plus helpers for the table).
+    void Run();
+    // Run() on a worker thread; returns at once.
+    void Start();
+    // Waits up to `timeout` for the worker; true when the search has ended.
+    // Rethrows, once, an error that ended the search (such as refused memory).
+    bool WaitFor(std::chrono::milliseconds timeout);
+    void Cancel() { control_.Cancel(); }
+
+    double Progress() const { return control_.Progress(); }
+    TRouteResult Best() const { return control_.Best(); }
+
+private:
+    void Search();
+    void Enumerate();
+    bool SolveWithTable(); // false when the table could not be had
+    void Finish(const std::vector<int> &order);
+
+    const TDistanceMatrix &distances_;
+    int startsel_, destsel_;
+    Options options_;
+    TRouteFrame frame_;
+    TSearchControl control_;
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool running_ = false;
+    std::exception_ptr error_;
+};

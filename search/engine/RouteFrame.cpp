@@ -1,0 +1,131 @@
+#include "search/engine/RouteFrame.h"
+
+#include "search/engine/RoundedSum.h"
+#include "search/RouteSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+TRouteFrame::TRouteFrame(const TDistanceMatrix &d, int startSelector, int destSelector) : distances(d)
+{
+    TRouteSearch shape(d, startSelector, destSelector);
+    shape.PrepareRoutes();
+    fixedRoute_.assign(shape.route.begin(), shape.route.end());
+    firstFree_ = shape.firstfree;
+    if (shape.firstfree == 1)
+        start_ = shape.route.front();
+    if (shape.endfree < shape.poscount)
+        dest_ = shape.route.back();
+    ordinalOf_.assign(static_cast<std::size_t>(shape.places), -1);
+    for (int place = 0; place < shape.places; ++place) {
+        if (shape.takeninit[static_cast<std::size_t>(place)] == -1) {
+            ordinalOf_[static_cast<std::size_t>(place)] = FreeCount();
+            freePlaces_.push_back(place);
+        }
+    }
+}
+
+double TRouteFrame::Leg(int fromOrdinal, int toOrdinal) const
+{
+    return distances.Leg(freePlaces_[static_cast<std::size_t>(fromOrdinal)],
+                         freePlaces_[static_cast<std::size_t>(toOrdinal)]);
+}
+
+double TRouteFrame::StartLeg(int toOrdinal) const
+{
+    return distances.Leg(start_, freePlaces_[static_cast<std::size_t>(toOrdinal)]);
+}
+
+double TRouteFrame::DestLeg(int fromOrdinal) const
+{
+    return distances.Leg(freePlaces_[static_cast<std::size_t>(fromOrdinal)], dest_);
+}
+
+double TRouteFrame::LargestLeg() const
+{
+    double largest = 0;
+    for (int a = 0; a < distances.Places(); ++a)
+        for (int b = 0; b < distances.Places(); ++b)
+            largest = std::max(largest, std::fabs(distances.Leg(a, b)));
+    return largest;
+}
+
+double TRouteFrame::LegQuantum() const
+{
+    double quantum = std::numeric_limits<double>::infinity();
+    for (int a = 0; a < distances.Places(); ++a)
+        for (int b = 0; b < distances.Places(); ++b)
+            quantum = std::min(quantum, RoundedSum::Quantum(distances.Leg(a, b)));
+    return quantum;
+}
+
+bool TRouteFrame::AllLegsFinite() const
+{
+    for (int a = 0; a < distances.Places(); ++a)
+        for (int b = 0; b < distances.Places(); ++b)
+            if (!std::isfinite(distances.Leg(a, b)))
+                return false;
+    return true;
+}
+
+TRoute TRouteFrame::Route(const std::vector<int> &order) const
+{
+    TRoute route = fixedRoute_;
+    for (std::size_t p = 0; p < order.size(); ++p)
+        route[static_cast<std::size_t>(firstFree_) + p] = freePlaces_[static_cast<std::size_t>(order[p])];
+    return route;
+}
+
+std::vector<int> TRouteFrame::OrderOf(const TRoute &route) const
+{
+    std::vector<int> order;
+    for (int p = firstFree_; p < firstFree_ + FreeCount(); ++p)
+        order.push_back(ordinalOf_[static_cast<std::size_t>(route[static_cast<std::size_t>(p)])]);
+    return order;
+}
+
+double TRouteFrame::Length(const TRoute &route) const
+{
+    double length = 0;
+    for (std::size_t k = 0; k + 1 < route.size(); ++k)
+        length += distances.Leg(route[k], route[k + 1]);
+    return length;
+}
+
+std::vector<int> TRouteFrame::Digits(const std::vector<int> &order) const
+{
+    std::vector<int> digits(order.size(), 0);
+    for (std::size_t p = 0; p < order.size(); ++p)
+        for (std::size_t q = p + 1; q < order.size(); ++q)
+            if (order[q] < order[p])
+                ++digits[p];
+    return digits;
+}
+
+std::vector<int> TRouteFrame::OrderFromDigits(const std::vector<int> &digits) const
+{
+    std::vector<int> untaken(static_cast<std::size_t>(FreeCount()));
+    for (int i = 0; i < FreeCount(); ++i)
+        untaken[static_cast<std::size_t>(i)] = i;
+    std::vector<int> order;
+    for (const int digit : digits) {
+        const auto at = untaken.begin() + digit;
+        order.push_back(*at);
+        untaken.erase(at);
+    }
+    return order;
+}
+
+bool TRouteFrame::CounterBefore(const std::vector<int> &a, const std::vector<int> &b)
+{
+    return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+}
+
+std::vector<int> TRouteFrame::FirstOrder() const
+{
+    std::vector<int> order(static_cast<std::size_t>(FreeCount()));
+    for (int i = 0; i < FreeCount(); ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    return order;
+}

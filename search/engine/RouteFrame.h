@@ -1,0 +1,65 @@
+// TRouteFrame: the shape of one route search as the exact engine sees it.
+//
+// The route positions, the places fixed at the ends and the free places come
+// from TRouteSearch::PrepareRoutes, so both searches agree on them. The free
+// places are numbered by ordinals 0..m-1 in ascending place-index order, so a
+// comparison of ordinals is a comparison of place indexes.
+//
+// An order lists the ordinals of the free positions in route order. Its counter
+// digits are those of the route counter: the digit of free position p is the
+// number of later free positions holding a smaller place. The counter compares
+// routes by these digits from the last free position backwards.
+//
+// The frame keeps a reference to the distances; they must outlive it.
+#pragma once
+
+#include "search/DistanceMatrix.h"
+
+#include <cstdint>
+#include <vector>
+
+using TRoute = std::vector<std::int32_t>;
+
+class TRouteFrame {
+public:
+    TRouteFrame(const TDistanceMatrix &distances, int startSelector, int destSelector);
+
+    int FreeCount() const { return static_cast<int>(freePlaces_.size()); }
+    bool HasStart() const { return start_ >= 0; }
+    bool HasDest() const { return dest_ >= 0; }
+
+    // Distances by ordinal: between free places, from the fixed start, to the fixed destination.
+    double Leg(int fromOrdinal, int toOrdinal) const;
+    double StartLeg(int toOrdinal) const;
+    double DestLeg(int fromOrdinal) const;
+    // The length of a route up to its first free place: the leg from the fixed
+    // start (added to 0, as the route adds it), or 0 when that place starts the route.
+    double FirstPrefix(int ordinal) const { return HasStart() ? 0.0 + StartLeg(ordinal) : 0.0; }
+    // Largest absolute leg, and the largest power of two dividing every leg, for rounding bounds.
+    double LargestLeg() const;
+    double LegQuantum() const;
+    bool AllLegsFinite() const;
+
+    TRoute Route(const std::vector<int> &order) const;
+    std::vector<int> OrderOf(const TRoute &route) const;
+    // Legs added in route order, starting from 0, as the complete search adds them.
+    double Length(const TRoute &route) const;
+    double OrderLength(const std::vector<int> &order) const { return Length(Route(order)); }
+
+    std::vector<int> Digits(const std::vector<int> &order) const;
+    std::vector<int> OrderFromDigits(const std::vector<int> &digits) const;
+    // True when digits a come before digits b in counter order.
+    static bool CounterBefore(const std::vector<int> &a, const std::vector<int> &b);
+    // The first route of the counter: the free places in ascending order.
+    std::vector<int> FirstOrder() const;
+
+    const TDistanceMatrix &distances;
+
+private:
+    std::vector<int> freePlaces_; // place index per ordinal, ascending
+    std::vector<int> ordinalOf_;  // ordinal per place index, -1 for a fixed place
+    TRoute fixedRoute_;           // poscount entries; the fixed ends set
+    int firstFree_ = 0;
+    int start_ = -1;
+    int dest_ = -1;
+};
