@@ -88,4 +88,5 @@ private:
     TAboutBox *aboutBox_ = nullptr;           // not owned
     // The window was closed during a run: it closes once the run has returned.
     bool closeAfterRender_ = false;
+    QString unreadSettings_; // a settings file not read at start: replaced only if the user agrees
 };

@@ -5,7 +5,7 @@
 #include "store/ProjectFile.h"
 #include "store/ProjectSink.h"
 #include "ui_MainForm.h"
-#include "util/UntypedFile.h"
+#include "util/FileFields.h"
 
 namespace {
 
@@ -46,12 +46,6 @@ TProjectData ProjectOf(const Ui::TMainForm &ui)
     return project;
 }
 
-void OpenOrRaise(TUntypedFile &file, const QString &fname, TUntypedFile::Mode mode)
-{
-    if (const int error = file.Open(fname, mode))
-        throw EInOutError::FromSystem(error);
-}
-
 } // namespace
 
 void TMainForm::ffnen1Click()
@@ -68,16 +62,16 @@ void TMainForm::Speichernunter1Click()
 
 void TMainForm::SaveOptionsFile(const QString &fname)
 {
-    TUntypedFile file;
-    OpenOrRaise(file, fname, TUntypedFile::Mode::Write);
-    WriteProject(file, ProjectOf(*ui()));
-    file.Commit();
+    SaveFile(fname, [this](TFieldWriter &out) { WriteProject(out, ProjectOf(*ui())); });
 }
 
 void TMainForm::LoadOptionsFile(const QString &fname)
 {
     TUntypedFile file;
-    OpenOrRaise(file, fname, TUntypedFile::Mode::Read);
+    if (const int error = file.Open(fname, TUntypedFile::Mode::Read))
+        throw EInOutError::FromSystem(error);
+    TFieldReader in(file);
+    file.Close(); // the window is filled from memory, with the file already closed
     TWindowProjectSink sink(*this);
-    ReadProject(file, sink);
+    ReadProject(in, sink);
 }
