@@ -5,6 +5,7 @@
 #include "util/UntypedFile.h"
 
 #include <cerrno>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -30,20 +31,21 @@ TSettingsLoad LoadSettings(TByteStream &stream, const QString &fname, TDynaArray
 {
     TSettingsLoad load;
     load.opened = true;
-    TFieldReader in(stream);
+    std::optional<TFieldReader> in;
     try {
-        ReadSettings(in, merke);
-        if (in.Remaining() > 0)
+        in.emplace(stream);
+        ReadSettings(*in, merke);
+        if (in->Remaining() > 0)
             throw std::runtime_error("unbekannte Daten nach dem letzten Eintrag");
-        if (!in.TookAll())
-            throw in.EndError();
+        if (!in->TookAll())
+            throw in->EndError();
     } catch (...) {
         load.error = std::current_exception();
     }
     // Only a file that was taken whole can be kept unchanged.
-    if (load.error && in.TookAll()) {
+    if (load.error && in && in->TookAll()) {
         try {
-            load.backup = BackUpBeside(fname, in.Bytes());
+            load.backup = BackUpBeside(fname, in->Bytes());
         } catch (...) {
             load.backupError = std::current_exception();
         }
