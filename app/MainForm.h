@@ -45,7 +45,6 @@ public:
     void setAboutBox(TAboutBox *box) { aboutBox_ = box; }
 
     // Place list, distance grid and distance memory
-    QStringList PlaceList() const;
     void Memo1Change();
     void StringGrid1SetEditText(int ACol, int ARow, const QString &Value);
     bool WeistDu(QStringView str1, QStringView str2, double &ent);

@@ -2,67 +2,41 @@
 #include "app/MainForm.h"
 
 #include "table/DistanceText.h"
+#include "table/GridTexts.h"
 #include "table/MerkeRec.h"
+#include "table/PlaceList.h"
 #include "ui_MainForm.h"
 #include "util/DynaArray.h"
 
 namespace {
 
-const QString kCorner = QStringLiteral("Entfernung");
-const QString kAny = QStringLiteral("Beliebig");
-
-// Fills a selector with "Beliebig" and the places; the selection stays by position.
-void RefillSelector(QComboBox *box, const QStringList &places, int index)
+void RefillSelector(QComboBox *box, const QStringList &items, int previous)
 {
     box->clear();
-    box->addItem(kAny);
-    box->addItems(places);
-    box->setCurrentIndex(index < 0 ? 1 : index);
+    box->addItems(items);
+    box->setCurrentIndex(TGridTexts::KeptSelection(previous));
 }
 
 } // namespace
 
-// The place list is the text's lines, split at line breaks only: a long name
-// that the box wraps on screen stays one place. A final line break adds none.
-QStringList TMainForm::PlaceList() const
-{
-    QString text = ui()->Memo1->toPlainText();
-    if (text.isEmpty())
-        return {};
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    return text.split(u'\n');
-}
-
 void TMainForm::Memo1Change()
 {
-    const QStringList places = PlaceList();
+    const QStringList places = PlaceList::FromText(ui()->Memo1->toPlainText());
     if (places.isEmpty())
         return;
-    TStringGrid *grid = ui()->StringGrid1;
-    const int n = static_cast<int>(places.size());
-    grid->setRowCount(n + 1);
-    grid->setColumnCount(n + 1);
-    grid->setCell(0, 0, kCorner);
-    for (int i = 0; i < n; ++i) {
-        grid->setCell(i + 1, 0, places[i]);
-        grid->setCell(0, i + 1, places[i]);
-        grid->setCell(i + 1, i + 1, QStringLiteral("0"));
-    }
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            if (i == j)
-                continue;
-            double ent = 0;
-            const bool known = WeistDu(grid->cell(i + 1, 0), grid->cell(0, j + 1), ent);
-            grid->setCell(i + 1, j + 1, known ? DistanceText::Format(ent) : QString());
-        }
-    }
+    TGridTexts texts(places, [this](QStringView a, QStringView b) -> std::optional<double> {
+        double ent = 0;
+        if (WeistDu(a, b, ent))
+            return ent;
+        return std::nullopt;
+    });
+    ui()->StringGrid1->setCells(texts.Size(), texts.TakeCells());
 
     const int start = ui()->ComboBox1->currentIndex();
     const int dest = ui()->ComboBox2->currentIndex();
-    RefillSelector(ui()->ComboBox1, places, start);
-    RefillSelector(ui()->ComboBox2, places, dest);
+    const QStringList items = texts.SelectorItems();
+    RefillSelector(ui()->ComboBox1, items, start);
+    RefillSelector(ui()->ComboBox2, items, dest);
 }
 
 void TMainForm::StringGrid1SetEditText(int ACol, int ARow, const QString &Value)
@@ -70,7 +44,7 @@ void TMainForm::StringGrid1SetEditText(int ACol, int ARow, const QString &Value)
     TStringGrid *grid = ui()->StringGrid1;
     grid->setCell(ARow, ACol, Value);
     if (ACol == ARow) {
-        grid->setCell(ARow, ACol, QStringLiteral("0"));
+        grid->setCell(ARow, ACol, TGridTexts::kDiagonal);
         return;
     }
     if (Value.isEmpty())

@@ -82,6 +82,15 @@ void TStringGrid::setCell(int col, int row, const QString &text)
         showHeading(col, row, text);
 }
 
+void TStringGrid::setCells(int size, std::vector<QString> cells)
+{
+    setRowCount(size);
+    setColumnCount(size);
+    for (int c = 0; c < size; ++c)
+        for (int r = 0; r < size; ++r)
+            setCell(c, r, cells[static_cast<std::size_t>(c) * static_cast<std::size_t>(size) + r]);
+}
+
 void TStringGrid::showHeading(int col, int row, const QString &text)
 {
     // Row 0 and column 0 are hidden; their texts label the other columns and rows.

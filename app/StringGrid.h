@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QTableWidget>
+#include <vector>
 
 class QLabel;
 
@@ -20,6 +21,8 @@ public:
     QString cell(int col, int row) const;
     // A cell outside the grid's size is ignored.
     void setCell(int col, int row, const QString &text);
+    // Makes the grid size x size and fills every cell, column by column.
+    void setCells(int size, std::vector<QString> cells);
     bool isFixed(int col, int row) const { return col == 0 || row == 0; }
 
 signals:
