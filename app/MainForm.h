@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/FileDialog.h"
+#include "table/MerkeIndex.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -87,4 +88,5 @@ private:
     TAboutBox *aboutBox_ = nullptr;           // not owned
     // The window was closed during a run: it closes once the run has returned.
     bool closeAfterRender_ = false;
+    TMerkeIndex merkeIndex_; // finds merke's pairs; told when the settings file replaces them
 };

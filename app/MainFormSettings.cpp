@@ -5,6 +5,7 @@
 #include "util/UntypedFile.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <cerrno>
 
@@ -34,6 +35,7 @@ void TMainForm::SaveOptions() { SaveOptionsFile2(GetProgramDir(true) + kSettings
 
 void TMainForm::LoadOptionsFile2(const QString &fname)
 {
+    const auto reindex = qScopeGuard([this] { merkeIndex_.Invalidate(); }); // the records are replaced
     TUntypedFile file;
     if (const int error = file.Open(fname, TUntypedFile::Mode::Read)) {
         if (error == ENOENT)

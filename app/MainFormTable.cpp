@@ -3,6 +3,7 @@
 
 #include "table/DistanceText.h"
 #include "table/GridTexts.h"
+#include "table/MerkeIndex.h"
 #include "table/MerkeRec.h"
 #include "table/PlaceList.h"
 #include "ui_MainForm.h"
@@ -14,7 +15,7 @@ void RefillSelector(QComboBox *box, const QStringList &items, int previous)
 {
     box->clear();
     box->addItems(items);
-    box->setCurrentIndex(TGridTexts::KeptSelection(previous));
+    box->setCurrentIndex(GridTexts::KeptSelection(previous));
 }
 
 } // namespace
@@ -24,17 +25,17 @@ void TMainForm::Memo1Change()
     const QStringList places = PlaceList::FromText(ui()->Memo1->toPlainText());
     if (places.isEmpty())
         return;
-    TGridTexts texts(places, [this](QStringView a, QStringView b) -> std::optional<double> {
+    const GridTexts::Lookup lookup = [this](QStringView a, QStringView b) -> std::optional<double> {
         double ent = 0;
         if (WeistDu(a, b, ent))
             return ent;
         return std::nullopt;
-    });
-    ui()->StringGrid1->setCells(texts.Size(), texts.TakeCells());
+    };
+    ui()->StringGrid1->rebuild([&](TCellTexts &cells) { GridTexts::Fill(cells, places, lookup); });
 
     const int start = ui()->ComboBox1->currentIndex();
     const int dest = ui()->ComboBox2->currentIndex();
-    const QStringList items = texts.SelectorItems();
+    const QStringList items = GridTexts::SelectorItems(places);
     RefillSelector(ui()->ComboBox1, items, start);
     RefillSelector(ui()->ComboBox2, items, dest);
 }
@@ -44,10 +45,11 @@ void TMainForm::StringGrid1SetEditText(int ACol, int ARow, const QString &Value)
     TStringGrid *grid = ui()->StringGrid1;
     grid->setCell(ARow, ACol, Value);
     if (ACol == ARow) {
-        grid->setCell(ARow, ACol, TGridTexts::kDiagonal);
+        grid->setCell(ARow, ACol, GridTexts::kDiagonal);
         return;
     }
-    if (Value.isEmpty())
+    // Only a finished edit is remembered: "1" on the way to "1.5" is not a distance the user gave.
+    if (Value.isEmpty() || grid->typing())
         return;
     const auto d = DistanceText::Parse(Value);
     if (!d)
@@ -61,7 +63,7 @@ void TMainForm::StringGrid1SetEditText(int ACol, int ARow, const QString &Value)
 
 bool TMainForm::WeistDu(QStringView str1, QStringView str2, double &ent)
 {
-    const TMerkeRec *rec = FindPair(*merke, str1, str2);
+    const TMerkeRec *rec = merkeIndex_.Find(*merke, str1, str2);
     if (!rec)
         return false;
     ent = rec->ent;
@@ -70,7 +72,7 @@ bool TMainForm::WeistDu(QStringView str1, QStringView str2, double &ent)
 
 void TMainForm::MerkeDir(QStringView str1, QStringView str2, double ent)
 {
-    if (FindPair(*merke, str1, str2)) {
+    if (merkeIndex_.Find(*merke, str1, str2)) {
         amerke->ent = ent;
         return;
     }

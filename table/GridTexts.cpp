@@ -2,24 +2,24 @@
 
 #include "table/DistanceText.h"
 
-TGridTexts::TGridTexts(const QStringList &places, const Lookup &lookup)
-    : places_(places), size_(static_cast<int>(places.size()) + 1),
-      cells_(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_))
+void GridTexts::Fill(TCellTexts &cells, const QStringList &places, const Lookup &lookup)
 {
-    cells_[Index(0, 0)] = kCorner;
-    for (int i = 1; i < size_; ++i) {
-        cells_[Index(i, 0)] = places_[i - 1];
-        cells_[Index(0, i)] = places_[i - 1];
-        cells_[Index(i, i)] = kDiagonal;
+    const int size = static_cast<int>(places.size()) + 1;
+    cells.Reset(size);
+    cells.SetCell(0, 0, kCorner);
+    for (int i = 1; i < size; ++i) {
+        cells.SetCell(i, 0, places[i - 1]);
+        cells.SetCell(0, i, places[i - 1]);
+        cells.SetCell(i, i, kDiagonal);
     }
-    for (int c = 1; c < size_; ++c) {
-        for (int r = 1; r < size_; ++r) {
+    for (int c = 1; c < size; ++c) {
+        for (int r = 1; r < size; ++r) {
             if (c == r)
                 continue;
-            if (const auto distance = lookup(places_[c - 1], places_[r - 1]))
-                cells_[Index(c, r)] = DistanceText::Format(*distance);
+            if (const auto distance = lookup(places[c - 1], places[r - 1]))
+                cells.SetCell(c, r, DistanceText::Format(*distance));
         }
     }
 }
 
-QStringList TGridTexts::SelectorItems() const { return QStringList{kAny} + places_; }
+QStringList GridTexts::SelectorItems(const QStringList &places) { return QStringList{kAny} + places; }

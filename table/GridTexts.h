@@ -1,4 +1,4 @@
-// TGridTexts: what a change of the place list puts into the window, built from
+// GridTexts: what a change of the place list puts into the window, built from
 // the places and the distance memory.
 //
 // With n places the grid has n + 1 columns and rows, addressed (column, row):
@@ -12,42 +12,27 @@
 // position, and nothing selected before becomes the first place.
 #pragma once
 
+#include "table/CellTexts.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <functional>
 #include <optional>
-#include <vector>
 
-class TGridTexts {
-public:
-    // The remembered distance of a pair of names, if any.
-    using Lookup = std::function<std::optional<double>(QStringView first, QStringView second)>;
+namespace GridTexts {
 
-    static inline const QString kCorner = QStringLiteral("Entfernung");
-    static inline const QString kAny = QStringLiteral("Beliebig");
-    static inline const QString kDiagonal = QStringLiteral("0");
+inline const QString kCorner = QStringLiteral("Entfernung");
+inline const QString kAny = QStringLiteral("Beliebig");
+inline const QString kDiagonal = QStringLiteral("0");
 
-    TGridTexts(const QStringList &places, const Lookup &lookup);
+// The remembered distance of a pair of names, if any.
+using Lookup = std::function<std::optional<double>(QStringView first, QStringView second)>;
 
-    // Places + 1: the grid's row count and column count.
-    int Size() const { return size_; }
-    const QString &Cell(int col, int row) const { return cells_[Index(col, row)]; }
-    // Column by column, (0, 0), (0, 1), ... as a grid takes them in one go.
-    std::vector<QString> TakeCells() { return std::move(cells_); }
+void Fill(TCellTexts &cells, const QStringList &places, const Lookup &lookup);
 
-    QStringList SelectorItems() const;
-    // The selection a selector keeps when its items are refilled (-1: none before).
-    static int KeptSelection(int previous) { return previous < 0 ? 1 : previous; }
+QStringList SelectorItems(const QStringList &places);
+// The selection a selector keeps when its items are refilled (-1: none before).
+inline int KeptSelection(int previous) { return previous < 0 ? 1 : previous; }
 
-private:
-    std::size_t Index(int col, int row) const
-    {
-        return static_cast<std::size_t>(col) * static_cast<std::size_t>(size_) +
-               static_cast<std::size_t>(row);
-    }
-
-    QStringList places_;
-    int size_;
-    std::vector<QString> cells_;
-};
+} // namespace GridTexts

@@ -37,7 +37,7 @@ struct Memory {
     QStringList asked;
 
     void Remember(const QString &a, const QString &b, double d) { pairs.insert(a + u'|' + b, d); }
-    TGridTexts::Lookup Lookup()
+    GridTexts::Lookup Lookup()
     {
         return [this](QStringView a, QStringView b) -> std::optional<double> {
             asked << a.toString() + u'|' + b.toString();
@@ -50,7 +50,7 @@ struct Memory {
     }
 };
 
-QStringList Rows(const TGridTexts &texts)
+QStringList Rows(const TCellTexts &texts)
 {
     QStringList rows;
     for (int r = 0; r < texts.Size(); ++r) {
@@ -62,44 +62,56 @@ QStringList Rows(const TGridTexts &texts)
     return rows;
 }
 
-class GridTexts : public ::testing::Test {
+class GridTextsFill : public ::testing::Test {
 protected:
     DistanceText::TSeparatorOverride comma_{QStringLiteral(",")};
     Memory memory;
 };
 
-TEST_F(GridTexts, HeadingsDiagonalAndRememberedPairsInBothCells)
+TEST_F(GridTextsFill, HeadingsDiagonalAndRememberedPairsInBothCells)
 {
     memory.Remember("B", "A", 7);      // stored the other way round
     memory.Remember("C", "A", 1234.5); // fills (A, C) and (C, A)
     memory.Remember("X", "A", 3);      // no place X
-    const TGridTexts texts({"A", "B", "C"}, memory.Lookup());
+    TCellTexts texts;
+    GridTexts::Fill(texts, {"A", "B", "C"}, memory.Lookup());
     EXPECT_EQ(Rows(texts),
               (QStringList{"Entfernung|A|B|C", "A|0|7,00|1234,50", "B|7,00|0|", "C|1234,50||0"}));
 }
 
-TEST_F(GridTexts, AsksEachOffDiagonalPairOnceColumnFirst)
+TEST_F(GridTextsFill, AsksEachOffDiagonalPairOnceColumnFirst)
 {
-    const TGridTexts texts({"A", "B", "C"}, memory.Lookup());
+    TCellTexts texts;
+    GridTexts::Fill(texts, {"A", "B", "C"}, memory.Lookup());
     EXPECT_EQ(memory.asked, (QStringList{"A|B", "A|C", "B|A", "B|C", "C|A", "C|B"}));
 }
 
-TEST_F(GridTexts, PlacesWithTheSameNameShareTheirDistances)
+TEST_F(GridTextsFill, PlacesWithTheSameNameShareTheirDistances)
 {
     memory.Remember("A", "A", 2);
     memory.Remember("A", "B", 5);
-    const TGridTexts texts({"A", "B", "A"}, memory.Lookup());
+    TCellTexts texts;
+    GridTexts::Fill(texts, {"A", "B", "A"}, memory.Lookup());
     EXPECT_EQ(Rows(texts),
               (QStringList{"Entfernung|A|B|A", "A|0|5,00|2,00", "B|5,00|0|5,00", "A|2,00|5,00|0"}));
 }
 
-TEST_F(GridTexts, SelectorsHoldAnyPlaceThenThePlaces)
+TEST_F(GridTextsFill, SelectorsHoldAnyPlaceThenThePlaces)
 {
-    const TGridTexts texts({"Rom", ""}, memory.Lookup());
-    EXPECT_EQ(texts.SelectorItems(), (QStringList{"Beliebig", "Rom", ""}));
-    EXPECT_EQ(TGridTexts::KeptSelection(-1), 1); // nothing selected becomes the first place
-    EXPECT_EQ(TGridTexts::KeptSelection(0), 0);
-    EXPECT_EQ(TGridTexts::KeptSelection(7), 7); // kept by position, even beyond the items
+    EXPECT_EQ(GridTexts::SelectorItems({"Rom", ""}), (QStringList{"Beliebig", "Rom", ""}));
+    EXPECT_EQ(GridTexts::KeptSelection(-1), 1); // nothing selected becomes the first place
+    EXPECT_EQ(GridTexts::KeptSelection(0), 0);
+    EXPECT_EQ(GridTexts::KeptSelection(7), 7); // kept by position, even beyond the items
+}
+
+TEST_F(GridTextsFill, ASmallerGridIsWrittenAfresh)
+{
+    memory.Remember("A", "B", 1);
+    TCellTexts texts;
+    GridTexts::Fill(texts, {"A", "B", "C", "D"}, memory.Lookup());
+    texts.SetCell(2, 1, "von Hand");
+    GridTexts::Fill(texts, {"B", "A"}, memory.Lookup());
+    EXPECT_EQ(Rows(texts), (QStringList{"Entfernung|B|A", "B|0|1,00", "A|1,00|0"}));
 }
 
 } // namespace
