@@ -89,4 +89,5 @@ private:
     // The window was closed during a run: it closes once the run has returned.
     bool closeAfterRender_ = false;
     TMerkeIndex merkeIndex_; // finds merke's pairs; told when the settings file replaces them
+    QString placesText_;     // the place list's text at the last change, for a list beyond the limit
 };

@@ -1,6 +1,8 @@
 // The place list, the distance grid, the selectors and the distance memory.
 #include "app/MainForm.h"
 
+#include "app/TypedText.h"
+
 #include "table/DistanceText.h"
 #include "table/GridTexts.h"
 #include "table/MerkeIndex.h"
@@ -8,6 +10,8 @@
 #include "table/PlaceList.h"
 #include "ui_MainForm.h"
 #include "util/DynaArray.h"
+
+#include <QSignalBlocker>
 
 namespace {
 
@@ -22,7 +26,15 @@ void RefillSelector(QComboBox *box, const QStringList &items, int previous)
 
 void TMainForm::Memo1Change()
 {
-    const QStringList places = PlaceList::FromText(ui()->Memo1->toPlainText());
+    const QString text = TypedText(*ui()->Memo1->document());
+    const QStringList places = PlaceList::FromText(text);
+    if (places.size() > PlaceList::kMaxPlaces) {
+        // The list goes back to what it was; the grid has not been touched.
+        const QSignalBlocker quiet(ui()->Memo1);
+        ui()->Memo1->setPlainText(placesText_);
+        PlaceList::CheckCount(places.size());
+    }
+    placesText_ = text;
     if (places.isEmpty())
         return;
     const GridTexts::Lookup lookup = [this](QStringView a, QStringView b) -> std::optional<double> {

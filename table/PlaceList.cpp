@@ -1,5 +1,7 @@
 #include "table/PlaceList.h"
 
+#include <stdexcept>
+
 QStringList PlaceList::FromText(const QString &text)
 {
     if (text.isEmpty())
@@ -11,4 +13,15 @@ QStringList PlaceList::FromText(const QString &text)
     for (const QStringView line : lines.split(u'\n'))
         places << line.toString();
     return places;
+}
+
+void PlaceList::CheckCount(qsizetype count)
+{
+    if (count <= kMaxPlaces)
+        return;
+    throw std::length_error(
+        QStringLiteral("Die Ortsliste hat %1 Orte; Trassilo kann höchstens %2 Orte verarbeiten")
+            .arg(count)
+            .arg(kMaxPlaces)
+            .toStdString());
 }

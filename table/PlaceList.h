@@ -10,6 +10,14 @@
 
 namespace PlaceList {
 
+// The most places the program takes. A grid of this size still rebuilds at
+// every keystroke without a noticeable wait and fits in a few hundred megabytes.
+inline constexpr qsizetype kMaxPlaces = 2000;
+
 QStringList FromText(const QString &text);
+
+// Throws std::length_error with a German message naming the limit when
+// `count` places are more than the program takes.
+void CheckCount(qsizetype count);
 
 } // namespace PlaceList
