@@ -18,6 +18,8 @@ std::uint64_t TMerkeIndex::PairKey(std::uint32_t a, std::uint32_t b)
 
 std::int64_t TMerkeIndex::NumberOf(QStringView name) const
 {
+    if (name.size() > longestName_)
+        return -1; // not worth hashing: no record holds a name this long
     const auto it = names_.find(View(name));
     return it == names_.end() ? -1 : it->second;
 }
@@ -25,6 +27,7 @@ std::int64_t TMerkeIndex::NumberOf(QStringView name) const
 std::uint32_t TMerkeIndex::Number(QStringView name)
 {
     const auto next = static_cast<std::uint32_t>(names_.size());
+    longestName_ = std::max(longestName_, name.size());
     return names_.try_emplace(std::u16string(View(name)), next).first->second;
 }
 
@@ -33,6 +36,7 @@ void TMerkeIndex::Invalidate()
     names_.clear();
     pairs_.clear();
     indexed_ = 0;
+    longestName_ = 0;
 }
 
 void TMerkeIndex::TakeIn(TDynaArray &merke)

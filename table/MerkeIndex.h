@@ -42,4 +42,5 @@ private:
     std::unordered_map<std::u16string, std::uint32_t, NameHash, std::equal_to<>> names_;
     std::unordered_map<std::uint64_t, std::uint32_t> pairs_; // pair -> first record with it
     std::uint32_t indexed_ = 0;                              // records taken in so far
+    qsizetype longestName_ = 0;
 };
