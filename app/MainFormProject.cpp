@@ -1,9 +1,11 @@
 // "Öffnen..." and "Speichern unter...": the project file.
 #include "app/MainForm.h"
 
+#include "app/TypedText.h"
 #include "store/ProjectData.h"
 #include "store/ProjectFile.h"
 #include "store/ProjectSink.h"
+#include "table/PlaceList.h"
 #include "ui_MainForm.h"
 #include "util/FileFields.h"
 
@@ -17,6 +19,7 @@ public:
 
     void SetPlaces(const QString &text) override
     {
+        PlaceList::CheckCount(PlaceList::FromText(text).size()); // beyond the limit nothing is applied
         ui_.Memo1->setPlainText(text);
         form_.Memo1Change(); // rebuild even when the text was the same
     }
@@ -33,8 +36,8 @@ private:
 TProjectData ProjectOf(const Ui::TMainForm &ui)
 {
     TProjectData project;
-    project.places = ui.Memo1->toPlainText();
-    project.result = ui.Memo2->toPlainText();
+    project.places = TypedText(*ui.Memo1->document());
+    project.result = TypedText(*ui.Memo2->document());
     project.start = ui.ComboBox1->currentIndex();
     project.dest = ui.ComboBox2->currentIndex();
     const TStringGrid *grid = ui.StringGrid1;

@@ -9,6 +9,7 @@
 #include "util/FileFields.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace {
@@ -81,6 +82,7 @@ void TMainForm::SaveOptions()
 
 void TMainForm::LoadOptionsFile2(const QString &fname)
 {
+    const auto reindex = qScopeGuard([this] { merkeIndex_.Invalidate(); }); // the records are replaced
     const TSettingsLoad load = LoadSettingsFile(fname, *merke);
     unreadSettings_ = load.MustAsk() ? fname : QString();
     if (!load.Complete())
