@@ -3,8 +3,8 @@
 //
 // Peak memory is the process's resident high-water mark (VmHWM), reset before
 // each run through /proc/self/clear_refs, so it includes the program itself.
-#include "search/engine/ExactRouteEngine.h"
 #include "search/RouteSearch.h"
+#include "search/engine/ExactRouteEngine.h"
 
 #include <benchmark/benchmark.h>
 

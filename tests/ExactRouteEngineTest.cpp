@@ -1,6 +1,6 @@
 #include "search/engine/ExactRouteEngine.h"
-#include "search/engine/RoundedSum.h"
 #include "search/RouteSearch.h"
+#include "search/engine/RoundedSum.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "search/engine/ExactRouteEngine.h"
 
+#include "search/RouteSearch.h"
 #include "search/engine/CounterOrderWalk.h"
 #include "search/engine/HeldKarpTable.h"
 #include "search/engine/RouteBranchBound.h"
 #include "search/engine/RouteHeuristic.h"
-#include "search/RouteSearch.h"
 
 #include <algorithm>
 #include <new>

@@ -1,7 +1,7 @@
 #include "search/engine/RouteFrame.h"
 
-#include "search/engine/RoundedSum.h"
 #include "search/RouteSearch.h"
+#include "search/engine/RoundedSum.h"
 
 #include <algorithm>
 #include <cmath>
