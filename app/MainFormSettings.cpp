@@ -72,8 +72,9 @@ void TMainForm::SaveOptions()
                            "ersetzt werden?\n\nBei „Nein“ bleibt die Datei unverändert, und "
                            "die Entfernungen dieser Sitzung werden nicht gespeichert.")
                 .arg(Quoted(fname));
+        // Enter keeps the file: replacing it loses what it holds.
         if (TMessageBox::show(this, question, kAppTitle, QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::Warning) != QMessageBox::Yes)
+                              QMessageBox::Warning, QMessageBox::No) != QMessageBox::Yes)
             return;
     }
     SaveOptionsFile2(fname);

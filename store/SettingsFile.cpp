@@ -4,7 +4,14 @@
 #include "util/DynaArray.h"
 #include "util/FileFields.h"
 
+#include <algorithm>
 #include <new>
+
+namespace {
+
+constexpr std::int64_t kLeastRecordBytes = 16; // two empty names and the distance
+
+} // namespace
 
 void WriteSettings(TFieldWriter &file, TDynaArray &merke)
 {
@@ -23,6 +30,10 @@ void ReadSettings(TFieldReader &file, TDynaArray &merke)
     ClearMemory(merke);
     const std::int32_t count = ReadInt32(file);
     file.Check();
+    // The records arrive in one block, not in a new block (and a copy of all
+    // before) every hundred records.
+    const std::int64_t fits = std::clamp<std::int64_t>(count, 0, file.Remaining() / kLeastRecordBytes);
+    const TDynaArray::TBulkAdd bulk(merke, static_cast<std::uint32_t>(fits));
     // Each record takes at least 16 bytes, so a crafted count ends at the end of the file.
     for (std::int32_t i = 0; i < count; ++i) {
         QString str1, str2;

@@ -210,6 +210,46 @@ TEST_F(RefusedBlock, IsReportedAndLeavesTheArrayAsItWas)
     EXPECT_EQ(g_messages, expected);
 }
 
+// A refused shrink keeps the larger block; growing later takes a block that
+// may be smaller than that one, and only what fits in it is copied.
+TEST_F(RefusedBlock, GrowingAfterARefusedShrinkCopiesOnlyWhatFits)
+{
+    AddMarked(301); // a block for 400
+    Ration(0);
+    for (std::int32_t last = 300; last >= 200; --last)
+        arr.Delete(last);
+    EXPECT_EQ(arr.amemsize, 400 * sizeof(Rec)); // both shrinks were refused
+    Ration(1);
+    AddMarked(1); // 201 records: a block for 300
+    EXPECT_EQ(arr.amemsize, 300 * sizeof(Rec));
+    ExpectMarked(201);
+}
+
+// A bulk of records arrives in one block; afterwards the block has the usual size again.
+TEST_F(RefusedBlock, ABulkAddTakesOneBlockForAll)
+{
+    AddMarked(50);
+    Ration(2); // one block for the bulk, one to fit it afterwards
+    {
+        const TDynaArray::TBulkAdd bulk(arr, 950);
+        AddMarked(950);
+        EXPECT_EQ(arr.amemsize, 1000 * sizeof(Rec));
+    }
+    EXPECT_EQ(arr.buffersize, 100u);
+    EXPECT_EQ(arr.amemsize, arr.BlockSizeFor(arr.count));
+    ExpectMarked(1000);
+    EXPECT_TRUE(g_messages.empty());
+
+    // Fewer records than announced: the spare room goes again.
+    TDynaArray::SetAllocator(TDynaArray::DefaultAllocator());
+    {
+        const TDynaArray::TBulkAdd bulk(arr, 5000);
+        AddMarked(10);
+    }
+    EXPECT_EQ(arr.amemsize, 1100 * sizeof(Rec));
+    ExpectMarked(1010);
+}
+
 TEST_F(RefusedBlock, ABlockBeyondTheSizeFieldIsRefusedNotWrapped)
 {
     // 100 records of 50 MB need 5,000,000,000 bytes, more than 32 bits count.

@@ -1,5 +1,7 @@
 #include "util/DynaArray.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,32 +47,32 @@ std::uint64_t TDynaArray::BlockSizeFor(std::uint32_t n) const
     return (static_cast<std::uint64_t>(n - 1) / buffersize + 1) * size * buffersize;
 }
 
-unsigned char *TDynaArray::record(std::uint32_t index) const
+unsigned char *TDynaArray::Record(std::uint32_t index) const
 {
     return static_cast<unsigned char *>(poi) + static_cast<std::size_t>(index) * size;
 }
 
-void TDynaArray::setOuter(void *rec)
+void TDynaArray::SetOuter(void *rec)
 {
     if (outeraobj && storeouter_)
         storeouter_(outeraobj, rec);
 }
 
-void TDynaArray::setCursor(std::int32_t index)
+void TDynaArray::SetCursor(std::int32_t index)
 {
     aobjnr = index;
-    aobj = record(static_cast<std::uint32_t>(index));
-    setOuter(aobj);
+    aobj = Record(static_cast<std::uint32_t>(index));
+    SetOuter(aobj);
 }
 
-void TDynaArray::clearCursor()
+void TDynaArray::ClearCursor()
 {
     aobjnr = -1;
     aobj = nullptr;
-    setOuter(nullptr);
+    SetOuter(nullptr);
 }
 
-void *TDynaArray::takeBlock(std::uint64_t bytes, int errorNumber)
+void *TDynaArray::TakeBlock(std::uint64_t bytes, int errorNumber)
 {
     void *block = bytes <= UINT32_MAX ? g_allocator.alloc(static_cast<std::size_t>(bytes)) : nullptr;
     if (!block)
@@ -84,11 +86,13 @@ bool TDynaArray::AllocMoreMem()
     const std::uint64_t bytes = BlockSizeFor(count);
     if (bytes == amemsize)
         return false;
-    void *block = takeBlock(bytes, poi ? 2 : 1);
+    void *block = TakeBlock(bytes, poi ? 2 : 1);
     if (!block)
         return false;
     if (poi) {
-        std::memcpy(block, poi, amemsize);
+        // The old block may be the larger one (a shrink that was refused, or a
+        // bulk step just ended); only what fits is needed: every record does.
+        std::memcpy(block, poi, std::min<std::uint64_t>(amemsize, bytes));
         g_allocator.release(poi);
     }
     poi = block;
@@ -102,7 +106,7 @@ void TDynaArray::AllocLessMem()
     if (bytes == amemsize)
         return;
     if (count >= 1) {
-        void *block = takeBlock(bytes, 3);
+        void *block = TakeBlock(bytes, 3);
         if (!block)
             return; // keep the larger block; it still holds every record
         std::memcpy(block, poi, bytes);
@@ -117,7 +121,7 @@ void TDynaArray::AllocLessMem()
 
 void *TDynaArray::GetObject(std::uint32_t Index)
 {
-    setCursor(static_cast<std::int32_t>(Index));
+    SetCursor(static_cast<std::int32_t>(Index));
     return aobj;
 }
 
@@ -128,7 +132,7 @@ void *TDynaArray::Add()
         --count; // refused: the array stays as it was
         return nullptr;
     }
-    std::memset(record(count - 1), 0, size);
+    std::memset(Record(count - 1), 0, size);
     return GetObject(count - 1);
 }
 
@@ -142,9 +146,9 @@ void *TDynaArray::Insert(std::int32_t nr)
         return nullptr;
     }
     const auto at = static_cast<std::uint32_t>(nr);
-    std::memmove(record(at + 1), record(at), static_cast<std::size_t>(count - at - 1) * size);
-    std::memset(record(at), 0, size);
-    setCursor(nr);
+    std::memmove(Record(at + 1), Record(at), static_cast<std::size_t>(count - at - 1) * size);
+    std::memset(Record(at), 0, size);
+    SetCursor(nr);
     return aobj;
 }
 
@@ -153,10 +157,10 @@ void TDynaArray::Delete(std::int32_t nr)
     if (nr < 0 || static_cast<std::uint32_t>(nr) >= count)
         return;
     for (auto k = static_cast<std::uint32_t>(nr); k + 1 < count; ++k)
-        std::memcpy(record(k), record(k + 1), size);
+        std::memcpy(Record(k), Record(k + 1), size);
     --count;
     AllocLessMem();
-    clearCursor();
+    ClearCursor();
 }
 
 void TDynaArray::Change(std::int32_t nr1, std::int32_t nr2)
@@ -165,10 +169,10 @@ void TDynaArray::Change(std::int32_t nr1, std::int32_t nr2)
         static_cast<std::uint32_t>(nr2) >= count)
         return;
     std::vector<unsigned char> scratch(size);
-    std::memcpy(scratch.data(), record(static_cast<std::uint32_t>(nr1)), size);
-    std::memcpy(record(static_cast<std::uint32_t>(nr1)), record(static_cast<std::uint32_t>(nr2)), size);
-    std::memcpy(record(static_cast<std::uint32_t>(nr2)), scratch.data(), size);
-    setCursor(nr2);
+    std::memcpy(scratch.data(), Record(static_cast<std::uint32_t>(nr1)), size);
+    std::memcpy(Record(static_cast<std::uint32_t>(nr1)), Record(static_cast<std::uint32_t>(nr2)), size);
+    std::memcpy(Record(static_cast<std::uint32_t>(nr2)), scratch.data(), size);
+    SetCursor(nr2);
 }
 
 void TDynaArray::Clear()
@@ -178,21 +182,21 @@ void TDynaArray::Clear()
         g_allocator.release(poi);
     poi = nullptr;
     amemsize = 0;
-    clearCursor();
+    ClearCursor();
 }
 
 void TDynaArray::First()
 {
     if (count == 0)
         return;
-    setCursor(0);
+    SetCursor(0);
 }
 
 bool TDynaArray::Next()
 {
     if (count == 0 || aobjnr < -1 || aobjnr >= static_cast<std::int64_t>(count) - 1)
         return false;
-    setCursor(aobjnr + 1);
+    SetCursor(aobjnr + 1);
     return true;
 }
 
@@ -200,7 +204,22 @@ bool TDynaArray::WhileNext()
 {
     if (count == 0 || aobjnr < 0 || aobjnr > static_cast<std::int64_t>(count) - 1)
         return false;
-    setCursor(aobjnr);
+    SetCursor(aobjnr);
     ++aobjnr;
     return true;
+}
+
+TDynaArray::TBulkAdd::TBulkAdd(TDynaArray &array, std::uint32_t records)
+    : array_(array), step_(array.buffersize)
+{
+    const std::uint64_t wanted = std::uint64_t{array.count} + records;
+    const std::uint64_t most = UINT32_MAX / std::max<std::uint32_t>(array.size, 1);
+    array.buffersize = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(wanted, step_, most));
+}
+
+TDynaArray::TBulkAdd::~TBulkAdd()
+{
+    array_.buffersize = step_;
+    if (array_.count > 0)
+        array_.AllocMoreMem(); // back to the block of the usual steps; refused, the larger one stays
 }

@@ -29,7 +29,7 @@ public:
     // `typpoi` is the owner's pointer variable that follows the cursor, or nullptr.
     template <class T>
     TDynaArray(std::uint32_t thesize, T **typpoi)
-        : TDynaArray(thesize, static_cast<void *>(typpoi), typpoi ? &storeOuter<T> : nullptr)
+        : TDynaArray(thesize, static_cast<void *>(typpoi), typpoi ? &StoreOuter<T> : nullptr)
     {
     }
     TDynaArray(std::uint32_t thesize, std::nullptr_t) : TDynaArray(thesize, nullptr, nullptr) {}
@@ -49,6 +49,22 @@ public:
     bool Next();
     bool WhileNext();
 
+    // For a caller about to add up to `records` records at once: while it
+    // lives, the array takes one block for all of them at its next growth
+    // instead of a new block, and a copy of every record, each `buffersize`
+    // records. Afterwards the block is fitted to the usual steps again.
+    class TBulkAdd {
+    public:
+        TBulkAdd(TDynaArray &array, std::uint32_t records);
+        ~TBulkAdd();
+        TBulkAdd(const TBulkAdd &) = delete;
+        TBulkAdd &operator=(const TBulkAdd &) = delete;
+
+    private:
+        TDynaArray &array_;
+        std::uint32_t step_;
+    };
+
     // Block size in bytes for n records (0 for none). Computed in 64 bits: a
     // block beyond the 32-bit size field is refused, never wrapped to a small one.
     std::uint64_t BlockSizeFor(std::uint32_t n) const;
@@ -67,16 +83,16 @@ private:
     TDynaArray(std::uint32_t thesize, void *typpoi, OuterStore store);
 
     template <class T>
-    static void storeOuter(void *variable, void *record)
+    static void StoreOuter(void *variable, void *record)
     {
         *static_cast<T **>(variable) = static_cast<T *>(record);
     }
 
-    unsigned char *record(std::uint32_t index) const;
-    void setCursor(std::int32_t index);
-    void clearCursor();
-    void setOuter(void *record);
-    void *takeBlock(std::uint64_t bytes, int errorNumber);
+    unsigned char *Record(std::uint32_t index) const;
+    void SetCursor(std::int32_t index);
+    void ClearCursor();
+    void SetOuter(void *record);
+    void *TakeBlock(std::uint64_t bytes, int errorNumber);
 
     OuterStore storeouter_ = nullptr;
 };

@@ -20,7 +20,7 @@ const QStringList kStartupRows{
     QStringLiteral("Ort 4||||0"),
 };
 
-class ProjectUnit : public ::testing::Test {
+class MainFormProject : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -68,7 +68,7 @@ protected:
 
 } // namespace
 
-TEST_F(ProjectUnit, StartupStateSavesAsTheExampleAndOpensAgain)
+TEST_F(MainFormProject, StartupStateSavesAsTheExampleAndOpensAgain)
 {
     saveAs(path("start.weg"));
     EXPECT_EQ(ReadAll(path("start.weg")), ReadAll(TestData(QStringLiteral("project/startup.weg"))));
@@ -83,7 +83,7 @@ TEST_F(ProjectUnit, StartupStateSavesAsTheExampleAndOpensAgain)
     EXPECT_EQ(form_.ui()->ComboBox2->currentIndex(), 1);
 }
 
-TEST_F(ProjectUnit, ForeignProjectOpensAndSavesBackUnchanged)
+TEST_F(MainFormProject, ForeignProjectOpensAndSavesBackUnchanged)
 {
     const QString foreign = TestData(QStringLiteral("project/solved.weg"));
     open(foreign);
@@ -101,7 +101,7 @@ TEST_F(ProjectUnit, ForeignProjectOpensAndSavesBackUnchanged)
     EXPECT_EQ(ReadAll(path("again.weg")), ReadAll(foreign));
 }
 
-TEST_F(ProjectUnit, StoredSelectorsOutsideTheItemsSelectNothing)
+TEST_F(MainFormProject, StoredSelectorsOutsideTheItemsSelectNothing)
 {
     TProjectData project;
     project.places = QStringLiteral("A\nB");
@@ -114,7 +114,7 @@ TEST_F(ProjectUnit, StoredSelectorsOutsideTheItemsSelectNothing)
 }
 
 // Saved while the place list was empty: the grid keeps its size, cells beyond it are dropped.
-TEST_F(ProjectUnit, CellsBeyondTheGridAreIgnored)
+TEST_F(MainFormProject, CellsBeyondTheGridAreIgnored)
 {
     TProjectData project;
     project.lastRow = project.lastCol = 6;
@@ -129,7 +129,7 @@ TEST_F(ProjectUnit, CellsBeyondTheGridAreIgnored)
     EXPECT_EQ(rows[4], QStringLiteral("04|14|24|34|44"));
 }
 
-TEST_F(ProjectUnit, EachDialogStartsWithItsOwnLastName)
+TEST_F(MainFormProject, EachDialogStartsWithItsOwnLastName)
 {
     saveAs(path("saved.weg"));
     open(TestData(QStringLiteral("project/solved.weg")));
@@ -143,7 +143,7 @@ TEST_F(ProjectUnit, EachDialogStartsWithItsOwnLastName)
     EXPECT_EQ(shown[3].startName, TestData(QStringLiteral("project/solved.weg")));
 }
 
-TEST_F(ProjectUnit, CancelledDialogsChangeNothing)
+TEST_F(MainFormProject, CancelledDialogsChangeNothing)
 {
     changeTheWindow();
     const QStringList rows = GridRows(form_);
@@ -155,7 +155,7 @@ TEST_F(ProjectUnit, CancelledDialogsChangeNothing)
     EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(ProjectUnit, FailedOpenIsReportedAndChangesNothing)
+TEST_F(MainFormProject, FailedOpenIsReportedAndChangesNothing)
 {
     changeTheWindow();
     const QStringList rows = GridRows(form_);
@@ -164,7 +164,7 @@ TEST_F(ProjectUnit, FailedOpenIsReportedAndChangesNothing)
     EXPECT_EQ(GridRows(form_), rows);
 }
 
-TEST_F(ProjectUnit, FailedSaveIsReportedAndKeepsTheOldFile)
+TEST_F(MainFormProject, FailedSaveIsReportedAndKeepsTheOldFile)
 {
     const QByteArray old = ReadAll(TestData(QStringLiteral("project/solved.weg")));
     WriteAll(path("kept.weg"), old);
@@ -177,7 +177,7 @@ TEST_F(ProjectUnit, FailedSaveIsReportedAndKeepsTheOldFile)
     EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("kept.weg")});
 }
 
-TEST_F(ProjectUnit, ProjectCutShortKeepsWhatWasReadBeforeTheEnd)
+TEST_F(MainFormProject, ProjectCutShortKeepsWhatWasReadBeforeTheEnd)
 {
     const QByteArray whole = ReadAll(TestData(QStringLiteral("project/solved.weg")));
     WriteAll(path("cut.weg"), whole.left(whole.size() - 20)); // inside the last column
@@ -189,7 +189,7 @@ TEST_F(ProjectUnit, ProjectCutShortKeepsWhatWasReadBeforeTheEnd)
     EXPECT_EQ(GridRows(form_).at(1), QStringLiteral("Berlin|0|12,50|"));
 }
 
-TEST_F(ProjectUnit, ReadOnlyProjectOpens)
+TEST_F(MainFormProject, ReadOnlyProjectOpens)
 {
     WriteAll(path("ro.weg"), ReadAll(TestData(QStringLiteral("project/startup.weg"))));
     ASSERT_TRUE(QFile::setPermissions(path("ro.weg"), QFile::ReadOwner | QFile::ReadGroup));

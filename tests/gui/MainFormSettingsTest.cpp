@@ -13,7 +13,7 @@
 namespace {
 
 // Each test gets a data folder of its own, so no settings file leaks between tests.
-class SettingsUnit : public ::testing::Test {
+class MainFormSettings : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(SettingsUnit, FirstStartIsSilentAndClosingWritesTheEmptyMemory)
+TEST_F(MainFormSettings, FirstStartIsSilentAndClosingWritesTheEmptyMemory)
 {
     TMainForm form;
     EXPECT_TRUE(TMessageBox::shown().empty());
@@ -51,7 +51,7 @@ TEST_F(SettingsUnit, FirstStartIsSilentAndClosingWritesTheEmptyMemory)
     EXPECT_EQ(ReadAll(settings()).toHex(), QByteArray("00000000"));
 }
 
-TEST_F(SettingsUnit, DistanceComesBackAtTheNextStart)
+TEST_F(MainFormSettings, DistanceComesBackAtTheNextStart)
 {
     {
         TMainForm form;
@@ -65,7 +65,7 @@ TEST_F(SettingsUnit, DistanceComesBackAtTheNextStart)
     EXPECT_EQ(GridRows(next).at(2), QStringLiteral("Ort 2|%1|0||").arg(shown));
 }
 
-TEST_F(SettingsUnit, ReadOnlySettingsFileLoads)
+TEST_F(MainFormSettings, ReadOnlySettingsFileLoads)
 {
     putSettings(ReadAll(TestData(QStringLiteral("settings/one-record.dat"))));
     ASSERT_TRUE(QFile::setPermissions(settings(), QFile::ReadOwner | QFile::ReadGroup));
@@ -107,7 +107,7 @@ QString BackedUpMessage(const QString &backup)
 
 // Read in part: one message that says where the file was kept, the records before
 // the damage, the first grid; closing writes those records and keeps the backup.
-TEST_F(SettingsUnit, SettingsReadInPartAreBackedUpBeforeAnythingReplacesThem)
+TEST_F(MainFormSettings, SettingsReadInPartAreBackedUpBeforeAnythingReplacesThem)
 {
     const QByteArray thousand = SettingsOf(1000);
     QByteArray damaged = thousand;
@@ -143,7 +143,7 @@ TEST_F(SettingsUnit, SettingsReadInPartAreBackedUpBeforeAnythingReplacesThem)
     }
 }
 
-TEST_F(SettingsUnit, NextBackupNeverReplacesAnEarlierOne)
+TEST_F(MainFormSettings, NextBackupNeverReplacesAnEarlierOne)
 {
     const QByteArray earlier = QByteArrayLiteral("an earlier backup");
     putSettings(SettingsOf(3).left(50));
@@ -157,7 +157,7 @@ TEST_F(SettingsUnit, NextBackupNeverReplacesAnEarlierOne)
 
 // A settings file that cannot be read stays unless the user agrees at closing;
 // either answer closes the program.
-TEST_F(SettingsUnit, UnreadableSettingsAreReplacedOnlyWhenTheUserAgrees)
+TEST_F(MainFormSettings, UnreadableSettingsAreReplacedOnlyWhenTheUserAgrees)
 {
     const QByteArray three = SettingsOf(3);
     for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
@@ -193,6 +193,7 @@ TEST_F(SettingsUnit, UnreadableSettingsAreReplacedOnlyWhenTheUserAgrees)
                                  "Entfernungen dieser Sitzung werden nicht gespeichert.")
                       .arg(settings()));
         EXPECT_EQ(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(asked.defaultButton, QMessageBox::No); // Enter keeps the file
         QFile::setPermissions(settings(), QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_EQ(ReadAll(settings()).left(4).toHex(), answer == QMessageBox::Yes ? "01000000" : "03000000");
         EXPECT_EQ(FilesIn(folder()), QStringList{QStringLiteral("options.dat")});
@@ -200,7 +201,7 @@ TEST_F(SettingsUnit, UnreadableSettingsAreReplacedOnlyWhenTheUserAgrees)
     }
 }
 
-TEST_F(SettingsUnit, FolderInPlaceOfTheSettingsStaysWhenTheUserSaysNo)
+TEST_F(MainFormSettings, FolderInPlaceOfTheSettingsStaysWhenTheUserSaysNo)
 {
     QDir().mkpath(settings());
     TMainForm form;
@@ -213,7 +214,7 @@ TEST_F(SettingsUnit, FolderInPlaceOfTheSettingsStaysWhenTheUserSaysNo)
 }
 
 // The save fails; Yes closes all the same, No keeps the window open. The old file stays either way.
-TEST_F(SettingsUnit, UnwritableSettingsAskBeforeClosing)
+TEST_F(MainFormSettings, UnwritableSettingsAskBeforeClosing)
 {
     const QByteArray old = ReadAll(TestData(QStringLiteral("settings/one-record.dat")));
     for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
@@ -231,6 +232,7 @@ TEST_F(SettingsUnit, UnwritableSettingsAskBeforeClosing)
         EXPECT_TRUE(asked.text.contains(QStringLiteral("Disk full.")));
         EXPECT_TRUE(asked.text.endsWith(QStringLiteral("Trotzdem beenden?")));
         EXPECT_EQ(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(asked.defaultButton, QMessageBox::No); // Enter keeps the window open
         EXPECT_EQ(ReadAll(settings()), old);
         EXPECT_EQ(FilesIn(folder()), QStringList{QStringLiteral("options.dat")});
         if (answer == QMessageBox::No) {
@@ -241,7 +243,7 @@ TEST_F(SettingsUnit, UnwritableSettingsAskBeforeClosing)
     }
 }
 
-TEST_F(SettingsUnit, DataFolderThatCannotBeWrittenAsksBeforeClosing)
+TEST_F(MainFormSettings, DataFolderThatCannotBeWrittenAsksBeforeClosing)
 {
     TMainForm form;
     QDir().mkpath(folder());
