@@ -8,7 +8,8 @@ if [[ "${1:-}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
   packages+=(clang libclang-rt-14-dev) # the fuzz targets: clang with libFuzzer and the sanitizers
   # printing read back from PDF, a real print spooler, desktop entry and MIME type checks
-  packages+=(poppler-utils cups printer-driver-cups-pdf desktop-file-utils appstream shared-mime-info)
+  packages+=(poppler-utils cups printer-driver-cups-pdf desktop-file-utils appstream
+            shared-mime-info libglib2.0-bin)
 fi
 if [[ "${1:-}" == screenshot ]]; then
   packages+=(xvfb xdotool imagemagick fonts-dejavu-core)

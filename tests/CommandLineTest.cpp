@@ -17,8 +17,8 @@ struct TRun {
 };
 
 // Runs the program with `args` and no display of any kind, in the locale `locale`.
-TRun Run(const QStringList &args, const QString &locale = QStringLiteral("de_DE.UTF-8"),
-         const QString &folder = QString())
+TRun RunProgram(const QStringList &args, const QString &locale = QStringLiteral("de_DE.UTF-8"),
+                const QString &folder = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -90,8 +90,8 @@ protected:
 
 TEST_F(CommandLine, SolvePrintsTheResultLinesWithTheUsersDecimalSeparator)
 {
-    const TRun run = Run({"--solve", TestData("project/solved.weg")});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const TRun run = RunProgram({"--solve", TestData("project/solved.weg")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out,
               QString::fromUtf8("Minimale Entfernung: 10,25 km\nMünchen - \xF0\x9F\x98\x80 Ort - Berlin\n"));
     EXPECT_EQ(run.err, "");
@@ -99,12 +99,12 @@ TEST_F(CommandLine, SolvePrintsTheResultLinesWithTheUsersDecimalSeparator)
 
 TEST_F(CommandLine, SolveRunsTheEngineForManyPlacesAndRoundTrips)
 {
-    const TRun run = Run({"--solve", write("linie.weg", LineProject(14, 1, 1))}, "en_US.UTF-8");
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const TRun run = RunProgram({"--solve", write("linie.weg", LineProject(14, 1, 1))}, "en_US.UTF-8");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList lines = run.out.split(u'\n');
-    ASSERT_EQ(lines.size(), 3) << run.out;
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
     EXPECT_EQ(lines[0], "Minimale Entfernung: 26.00 km");
-    EXPECT_TRUE(lines[1].startsWith("P1 - ") && lines[1].endsWith(" - P1")) << lines[1];
+    EXPECT_TRUE(lines[1].startsWith("P1 - ") && lines[1].endsWith(" - P1")) << lines[1].toStdString();
     EXPECT_EQ(lines[1].count(" - "), 14);
 }
 
@@ -114,8 +114,8 @@ TEST_F(CommandLine, GridThatDoesNotReadExitsWithOne)
     for (const auto &[project, locale] :
          {std::pair{TestData("project/solved.weg"), QStringLiteral("C")},
           std::pair{TestData("project/startup.weg"), QStringLiteral("de_DE.UTF-8")}}) {
-        const TRun run = Run({"--solve", project}, locale);
-        EXPECT_EQ(run.exitCode, 1) << project;
+        const TRun run = RunProgram({"--solve", project}, locale);
+        EXPECT_EQ(run.exitCode, 1) << project.toStdString();
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "Es wurden noch nicht alle Entfernungen korrekt eingetragen!\n");
     }
@@ -123,8 +123,8 @@ TEST_F(CommandLine, GridThatDoesNotReadExitsWithOne)
 
 TEST_F(CommandLine, NothingToRunPrintsNothing)
 {
-    const TRun run = Run({"--solve", write("eins.weg", LineProject(1, 0, 1))});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const TRun run = RunProgram({"--solve", write("eins.weg", LineProject(1, 0, 1))});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
 }
@@ -136,7 +136,7 @@ TEST_F(CommandLine, UnreadableFileExitsWithTwoAndTheIoError)
     const QString missing = dir_.filePath("fehlt.weg");
     for (const auto &[path, message] : {std::pair{cut, QStringLiteral("Read beyond end of file.")},
                                         std::pair{missing, QStringLiteral("I/O error 2.")}}) {
-        const TRun run = Run({"--solve", path});
+        const TRun run = RunProgram({"--solve", path});
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "trassilo: " + path + ": " + message + "\n");
@@ -145,12 +145,12 @@ TEST_F(CommandLine, UnreadableFileExitsWithTwoAndTheIoError)
 
 TEST_F(CommandLine, HelpAndVersion)
 {
-    const TRun help = Run({"--help"});
+    const TRun help = RunProgram({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith("Aufruf: trassilo [DATEI.weg]\n       trassilo --solve DATEI.weg\n"))
-        << help.out;
-    EXPECT_EQ(Run({"-h"}).out, help.out);
-    const TRun version = Run({"--version"});
+        << help.out.toStdString();
+    EXPECT_EQ(RunProgram({"-h"}).out, help.out);
+    const TRun version = RunProgram({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "Trassilo 1.0\n");
 }
@@ -165,11 +165,11 @@ class CommandLineUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(CommandLineUsage, PrintsTheProblemAndTheUsageAndExitsWithTwo)
 {
-    const TRun run = Run(GetParam().args);
+    const TRun run = RunProgram(GetParam().args);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.startsWith("trassilo: " + QString::fromUtf8(GetParam().problem) + "\n\nAufruf: "))
-        << run.err;
+        << run.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,9 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandLine, QtWindowOptionsAndADoubleDashAreAccepted)
 {
     write("-p.weg", ReadAll(TestData("project/solved.weg")));
-    const TRun run = Run({"-platform", "offscreen", "--solve", "-style=fusion", "--", "-p.weg"},
-                         "de_DE.UTF-8", dir_.path());
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const TRun run = RunProgram({"-platform", "offscreen", "--solve", "-style=fusion", "--", "-p.weg"},
+                                "de_DE.UTF-8", dir_.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith("Minimale Entfernung: 10,25 km\n"));
 }
 

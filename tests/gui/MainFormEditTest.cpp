@@ -302,7 +302,8 @@ TEST_F(Edit, ExportWritesTheTableWithHeadingsThatImportReadsBack)
                                                        "Ort 4;\"Ort \"\"A\"\"; B\";;;0\r\n"));
     {
         const DistanceText::TSeparatorOverride point(QStringLiteral("."));
-        ui().Tabelleexportieren1->trigger(); // the dialog starts from the last name
+        TFileDialog::setNextFileName(path("tabelle.csv"));
+        ui().Tabelleexportieren1->trigger();
         EXPECT_TRUE(ReadAll(path("tabelle.csv"))
                         .startsWith("\xEF\xBB\xBF"
                                     "Entfernung,Ort 1,Ort 2"));
