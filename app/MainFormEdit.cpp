@@ -20,19 +20,19 @@
 
 namespace {
 
-// Runs `command` on `focus` when it is a text control; false when it is none.
-template <class Command>
-bool OnTextControl(QWidget *focus, Command command)
+// An edit command on the focused control: `onText` on a text control (a text
+// box or the grid's cell editor), `onGrid` on the grid, nothing elsewhere.
+template <class TextCommand, class GridCommand>
+void OnFocusedControl(QWidget *focus, const QWidget *grid, TextCommand onText, GridCommand onGrid)
 {
     if (auto *line = qobject_cast<QLineEdit *>(focus))
-        command(line);
+        onText(line);
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
-        command(plain);
+        onText(plain);
     else if (auto *rich = qobject_cast<QTextEdit *>(focus))
-        command(rich);
-    else
-        return false;
-    return true;
+        onText(rich);
+    else if (focus == grid)
+        onGrid();
 }
 
 // The cells a command takes: the rectangle around the selection, else the
@@ -70,30 +70,27 @@ void SelectCells(TStringGrid &grid, const TCellRange &range)
 
 void TMainForm::Ausschneiden1Click()
 {
-    QWidget *focus = focusWidget();
-    if (!OnTextControl(focus, [](auto *text) { text->cut(); }) && focus == ui()->StringGrid1)
-        cutFromGrid();
+    OnFocusedControl(
+        focusWidget(), ui()->StringGrid1, [](auto *text) { text->cut(); }, [this] { cutFromGrid(); });
 }
 
 void TMainForm::Kopieren1Click()
 {
-    QWidget *focus = focusWidget();
-    if (!OnTextControl(focus, [](auto *text) { text->copy(); }) && focus == ui()->StringGrid1)
-        copyFromGrid();
+    OnFocusedControl(
+        focusWidget(), ui()->StringGrid1, [](auto *text) { text->copy(); }, [this] { copyFromGrid(); });
 }
 
 void TMainForm::Einfgen1Click()
 {
-    QWidget *focus = focusWidget();
-    if (!OnTextControl(focus, [](auto *text) { text->paste(); }) && focus == ui()->StringGrid1)
-        pasteIntoGrid();
+    OnFocusedControl(
+        focusWidget(), ui()->StringGrid1, [](auto *text) { text->paste(); }, [this] { pasteIntoGrid(); });
 }
 
 void TMainForm::Allesmarkieren1Click()
 {
-    QWidget *focus = focusWidget();
-    if (!OnTextControl(focus, [](auto *text) { text->selectAll(); }) && focus == ui()->StringGrid1)
-        ui()->StringGrid1->selectAll();
+    TStringGrid *grid = ui()->StringGrid1;
+    OnFocusedControl(
+        focusWidget(), grid, [](auto *text) { text->selectAll(); }, [grid] { grid->selectAll(); });
 }
 
 void TMainForm::Tabelleimportieren1Click()

@@ -1,6 +1,7 @@
 #include "table/GridPaste.h"
 #include "table/GridTable.h"
 
+#include "CellRows.h"
 #include "TestPrinting.h"
 #include "table/DistanceText.h"
 #include "table/GridTexts.h"
@@ -26,19 +27,6 @@ TCellTexts MarkedGrid(int places = 4)
     return cells;
 }
 
-// The distance cells, row by row, cells joined by "|".
-QStringList DistanceRows(const TCellTexts &cells)
-{
-    QStringList rows;
-    for (int r = 1; r < cells.Size(); ++r) {
-        QStringList row;
-        for (int c = 1; c < cells.Size(); ++c)
-            row << cells.Cell(c, r);
-        rows << row.join(u'|');
-    }
-    return rows;
-}
-
 struct PasteCase {
     const char *name;
     TTableRows block;
@@ -54,7 +42,7 @@ TEST_P(GridPasteApply, PastesLikeFinishedEdits)
     const TGridPaste paste(GetParam().block, GetParam().col, GetParam().row);
     ASSERT_TRUE(paste.FitsInto(cells.Size()));
     paste.Apply(cells);
-    EXPECT_EQ(DistanceRows(cells), GetParam().after);
+    EXPECT_EQ(CellRows(cells, 1), GetParam().after);
     EXPECT_EQ(cells.Cell(1, 0), "A"); // headings stay
     EXPECT_EQ(cells.Cell(0, 4), "D");
 }
@@ -131,7 +119,7 @@ TEST(GridPaste, EmptyBlockEmptiesARangeAndItsMirror)
 {
     TCellTexts cells = MarkedGrid();
     TGridPaste::Empty({2, 1, 4, 1}).Apply(cells);
-    EXPECT_EQ(DistanceRows(cells), (QStringList{"0|||", "|0|32|42", "|23|0|43", "|24|34|0"}));
+    EXPECT_EQ(CellRows(cells, 1), (QStringList{"0|||", "|0|32|42", "|23|0|43", "|24|34|0"}));
 }
 
 // --- GridTable ---------------------------------------------------------------------

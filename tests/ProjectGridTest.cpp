@@ -1,5 +1,6 @@
 #include "table/ProjectGrid.h"
 
+#include "CellRows.h"
 #include "TestPrinting.h"
 #include "store/ProjectData.h"
 
@@ -7,18 +8,6 @@
 #include <stdexcept>
 
 namespace {
-
-QStringList Rows(const TCellTexts &cells)
-{
-    QStringList rows;
-    for (int r = 0; r < cells.Size(); ++r) {
-        QStringList row;
-        for (int c = 0; c < cells.Size(); ++c)
-            row << cells.Cell(c, r);
-        rows << row.join(u'|');
-    }
-    return rows;
-}
 
 // A project whose stored grid is `size` × `size`, every cell "cr".
 TProjectData Project(const QString &places, int size)
@@ -34,20 +23,20 @@ TProjectData Project(const QString &places, int size)
 
 TEST(ProjectGrid, StoredCellsLieOverTheGridOfThePlaceList)
 {
-    EXPECT_EQ(Rows(ProjectGrid::Cells(Project("A\nB\n", 3))),
+    EXPECT_EQ(CellRows(ProjectGrid::Cells(Project("A\nB\n", 3))),
               (QStringList{"00|10|20", "01|11|21", "02|12|22"}));
     // Fewer cells stored than places: the rest is the rebuild's, without remembered distances.
-    EXPECT_EQ(Rows(ProjectGrid::Cells(Project("A\nB\nC", 2))),
+    EXPECT_EQ(CellRows(ProjectGrid::Cells(Project("A\nB\nC", 2))),
               (QStringList{"00|10|B|C", "01|11||", "B||0|", "C|||0"}));
     // More cells stored than places: those beyond the grid are not shown.
-    EXPECT_EQ(Rows(ProjectGrid::Cells(Project("A", 3))), (QStringList{"00|10", "01|11"}));
+    EXPECT_EQ(CellRows(ProjectGrid::Cells(Project("A", 3))), (QStringList{"00|10", "01|11"}));
 }
 
 TEST(ProjectGrid, AnEmptyPlaceListKeepsTheGridOfAFreshWindow)
 {
     const TCellTexts cells = ProjectGrid::Cells(Project("", 0));
-    EXPECT_EQ(Rows(cells), (QStringList{"Entfernung|Ort 1|Ort 2|Ort 3|Ort 4", "Ort 1|0|||", "Ort 2||0||",
-                                        "Ort 3|||0|", "Ort 4||||0"}));
+    EXPECT_EQ(CellRows(cells), (QStringList{"Entfernung|Ort 1|Ort 2|Ort 3|Ort 4", "Ort 1|0|||", "Ort 2||0||",
+                                            "Ort 3|||0|", "Ort 4||||0"}));
     EXPECT_EQ(ProjectGrid::Names(cells), (QStringList{"Ort 1", "Ort 2", "Ort 3", "Ort 4"}));
 }
 
