@@ -7,11 +7,11 @@ scripts/deps.sh test
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRASSILO_BUILD_TESTS=ON \
       -DTRASSILO_BUILD_BENCH=ON
 cmake --build build-tests --parallel 2
-# Fuzz the two file readers for a short fixed time with ASan and UBSan.
+# Fuzz the file readers for a short fixed time with ASan and UBSan.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTRASSILO_CORE_ONLY=ON -DTRASSILO_BUILD_TESTS=OFF -DTRASSILO_BUILD_FUZZ=ON
 cmake --build build-fuzz --parallel 2
-for reader in project settings; do
+for reader in project settings table; do
   corpus=$(mktemp -d)
   build-fuzz/tests/fuzz/${reader}_reader_fuzz -max_total_time=20 -print_final_stats=1 \
       -artifact_prefix=build-fuzz/ "$corpus" "tests/data/$reader"
