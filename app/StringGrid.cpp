@@ -6,6 +6,13 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxHeadingWidth = 160;
+
+} // namespace
 
 // The grid's texts as a table model: row and column 0 hold the headings, which
 // the view shows in its headers.
@@ -114,7 +121,7 @@ TStringGrid::TStringGrid(QWidget *parent)
     horizontalHeader()->setSectionsClickable(false);
     verticalHeader()->setDefaultSectionSize(24);
     verticalHeader()->setMinimumWidth(64);
-    verticalHeader()->setMaximumWidth(160); // a long name is cut, not the grid
+    verticalHeader()->setMaximumWidth(kMaxHeadingWidth); // a long name is cut, not the grid
     verticalHeader()->setTextElideMode(Qt::ElideRight);
     verticalHeader()->setSectionsClickable(false);
     setCornerButtonEnabled(false);
@@ -125,6 +132,7 @@ TStringGrid::TStringGrid(QWidget *parent)
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTabKeyNavigation(false);
     showHeadings();
 }
 
@@ -142,7 +150,7 @@ void TStringGrid::setCell(int col, int row, const QString &text)
     model_->cells.SetCell(col, row, text);
     model_->cellChanged(col, row);
     if (col == 0 && row == 0)
-        corner_->setText(text);
+        showHeadings();
 }
 
 void TStringGrid::rebuild(const std::function<void(TCellTexts &)> &fill)
@@ -157,6 +165,8 @@ void TStringGrid::showHeadings()
     setRowHidden(0, true);
     setColumnHidden(0, true);
     corner_->setText(cell(0, 0));
+    // The row headings are at least as wide as the corner's text, which sits above them.
+    verticalHeader()->setMinimumWidth(std::clamp(corner_->sizeHint().width(), 64, kMaxHeadingWidth));
 }
 
 void TStringGrid::editCell(int col, int row)
@@ -164,6 +174,16 @@ void TStringGrid::editCell(int col, int row)
     const QModelIndex at = model_->index(row, col);
     setCurrentIndex(at);
     edit(at);
+}
+
+void TStringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab in an open editor would move to the next cell and edit it; it leaves the grid instead.
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave = next || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (leave)
+        focusNextPrevChild(next);
 }
 
 void TStringGrid::updateGeometries()

@@ -7,6 +7,9 @@
 // thousands of places costs no object per cell; the view paints only what it
 // shows.
 //
+// Tab and Backtab leave the grid for the next control (an open editor hands
+// its text over first); the arrow keys move from cell to cell.
+//
 // setEditText(col, row, text) fires after the grid has stored the editor's
 // text in the cell: on every change of the editor's text (typing() is true
 // then) and once more when the editor closes, however it closes.
@@ -49,6 +52,7 @@ private:
     void storeEditorText(int col, int row, const QString &text, bool typing);
     void showHeadings();
     void updateGeometries() override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
     TGridModel *model_;
     QLabel *corner_;

@@ -10,6 +10,7 @@ if [[ "${1:-}" == test ]]; then
   # printing read back from PDF, a real print spooler, desktop entry and MIME type checks
   packages+=(poppler-utils cups printer-driver-cups-pdf desktop-file-utils appstream
             shared-mime-info libglib2.0-bin)
+  packages+=(xvfb x11-utils) # window titles as an X11 desktop shows them
 fi
 if [[ "${1:-}" == screenshot ]]; then
   packages+=(xvfb xdotool imagemagick fonts-dejavu-core)

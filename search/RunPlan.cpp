@@ -3,6 +3,8 @@
 #include "search/RunText.h"
 #include "search/engine/EngineSolver.h"
 
+#include <cmath>
+
 TRunPlan::TRunPlan(const QStringList &names, const GridCheck::CellText &cell, int startSelector,
                    int destSelector)
     : names_(names)
@@ -47,5 +49,8 @@ QStringList TRunPlan::ResultLines() const
 {
     if (!solver_ || !solver_->HasBest())
         return {};
-    return {RunText::Result(solver_->BestDistance()), RunText::Route(names_, solver_->BestRoute())};
+    QStringList lines{RunText::Result(solver_->BestDistance()), RunText::Route(names_, solver_->BestRoute())};
+    if (std::isinf(solver_->BestDistance()))
+        lines << RunText::kOverflow; // "INF km" alone would look like a distance
+    return lines;
 }

@@ -53,7 +53,8 @@ public:
 
     // The progress line; a run of the engine adds the best route it knows.
     QStringList ProgressLines(double percent) const;
-    // The result line and the route line, or nothing when no route was kept.
+    // The result line and the route line, or nothing when no route was kept;
+    // a length that overflowed to infinity gets a third line that says so.
     QStringList ResultLines() const;
 
 private:

@@ -148,6 +148,30 @@ TEST_F(RunPlan, ACancelledRunKeepsTheBestRouteSoFar)
     EXPECT_EQ(plan.ResultLines().size(), 2);
 }
 
+// Every route adds up past the largest number: the result says so under the
+// usual two lines, and the route is the complete search's (the first route,
+// since no later one is strictly shorter), with the engine too.
+TEST_F(RunPlan, ALengthThatOverflowedSaysSo)
+{
+    for (const int places : {4, 11}) {
+        TDistanceMatrix huge(places);
+        for (int a = 0; a < places; ++a)
+            for (int b = 0; b < places; ++b)
+                huge.SetLeg(a, b, a == b ? 0 : 1E308);
+        const Grid grid{huge, QString()};
+        TRunPlan plan(
+            grid.Names(), [](int c, int r) { return c == r ? QString("0") : QString("1E308"); }, 0, 0);
+        plan.Prepare();
+        EXPECT_EQ(plan.UsesEngine(), places > 10);
+        EXPECT_TRUE(plan.Execute([](const QStringList &) { return true; }));
+        EXPECT_EQ(plan.ResultLines(),
+                  (QStringList{"Minimale Entfernung: INF km", grid.Names().join(" - "),
+                               "Die Summe der Entfernungen ist zu groß für den Zahlenbereich "
+                               "(Überlauf)."}))
+            << places;
+    }
+}
+
 TEST_F(RunPlan, AnEngineRunShowsItsBestRouteUnderTheProgress)
 {
     const Grid grid = RandomGrid(12);
