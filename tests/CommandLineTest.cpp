@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -160,6 +161,7 @@ struct UsageCase {
     QStringList args;
     const char *problem;
 };
+void PrintTo(const UsageCase &c, std::ostream *os) { *os << c.name; }
 
 class CommandLineUsage : public ::testing::TestWithParam<UsageCase> {};
 

@@ -7,6 +7,7 @@
 #include "table/GridTexts.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <stdexcept>
 
 namespace {
@@ -33,6 +34,7 @@ struct PasteCase {
     int col, row;
     QStringList after;
 };
+void PrintTo(const PasteCase &c, std::ostream *os) { *os << c.name; }
 
 class GridPasteApply : public ::testing::TestWithParam<PasteCase> {};
 
@@ -141,6 +143,7 @@ struct HeadingsCase {
     TTableRows rows;
     QStringList names; // empty: not a table with headings
 };
+void PrintTo(const HeadingsCase &c, std::ostream *os) { *os << c.name; }
 
 class GridTableHeadings : public ::testing::TestWithParam<HeadingsCase> {};
 

@@ -3,6 +3,7 @@
 #include "TestPrinting.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 
 namespace {
@@ -16,6 +17,7 @@ struct ParseCase {
     QChar separator;
     TTableRows rows;
 };
+void PrintTo(const ParseCase &c, std::ostream *os) { *os << c.name; }
 
 class TableParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -49,6 +51,7 @@ struct DetectCase {
     QStringView candidates;
     QChar separator;
 };
+void PrintTo(const DetectCase &c, std::ostream *os) { *os << c.name; }
 
 class TableSeparator : public ::testing::TestWithParam<DetectCase> {};
 
@@ -118,6 +121,7 @@ struct DecodeCase {
     QByteArray bytes;
     QString text;
 };
+void PrintTo(const DecodeCase &c, std::ostream *os) { *os << c.name; }
 
 class TableDecode : public ::testing::TestWithParam<DecodeCase> {};
 

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <ostream>
 
 namespace {
 
@@ -239,6 +240,7 @@ struct ImportCase {
     QStringList rows;
     int pairs; // remembered pairs
 };
+void PrintTo(const ImportCase &c, std::ostream *os) { *os << c.name; }
 
 class Import : public Edit, public ::testing::WithParamInterface<ImportCase> {};
 
