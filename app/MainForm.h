@@ -50,8 +50,9 @@ public:
     void Allesmarkieren1Click();
     void Tabelleimportieren1Click();
     void Tabelleexportieren1Click();
-    void ImportTable(const QString &fname);
-    void ExportTable(const QString &fname);
+    // The file steps of the two table commands, after the dialog.
+    void importTable(const QString &fname);
+    void exportTable(const QString &fname);
 
     // Printing and the About box
     TResultPrinter &resultPrinter();
@@ -85,8 +86,8 @@ public:
     TMerkeRec *amerke = nullptr; // follows merke's cursor
     TFileDialog OpenDialog1{TFileDialog::Kind::Open};
     TFileDialog SaveDialog1{TFileDialog::Kind::Save};
-    TFileDialog ImportDialog1{TFileDialog::Kind::Open, TFileDialog::Content::Table};
-    TFileDialog ExportDialog1{TFileDialog::Kind::Save, TFileDialog::Content::Table};
+    TFileDialog OpenDialog2{TFileDialog::Kind::Open, TFileDialog::Content::Table}; // table files
+    TFileDialog SaveDialog2{TFileDialog::Kind::Save, TFileDialog::Content::Table};
 
 protected:
     void closeEvent(QCloseEvent *event) override;

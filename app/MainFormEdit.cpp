@@ -95,23 +95,23 @@ void TMainForm::Allesmarkieren1Click()
 
 void TMainForm::Tabelleimportieren1Click()
 {
-    if (ImportDialog1.Execute(this))
-        ImportTable(ImportDialog1.FileName);
+    if (OpenDialog2.Execute(this))
+        importTable(OpenDialog2.FileName);
 }
 
 void TMainForm::Tabelleexportieren1Click()
 {
-    if (ExportDialog1.Execute(this))
-        ExportTable(ExportDialog1.FileName);
+    if (SaveDialog2.Execute(this))
+        exportTable(SaveDialog2.FileName);
 }
 
-void TMainForm::ImportTable(const QString &fname)
+void TMainForm::importTable(const QString &fname)
 {
     const TTableRows rows = TableText::Read(TableFile::Read(fname), TableText::kFileSeparators);
     applyTable(GridTable::RequiredHeadings(rows), GridTable::Distances(rows));
 }
 
-void TMainForm::ExportTable(const QString &fname)
+void TMainForm::exportTable(const QString &fname)
 {
     const TStringGrid &grid = *ui()->StringGrid1;
     const TTableRows rows = GridTable::Rows(grid.cells(), GridTable::Whole(grid.columnCount()));
