@@ -10,6 +10,9 @@ std::vector<TFileDialog::Shown> TFileDialog::shown_;
 
 QString TFileDialog::Title() const
 {
+    if (content_ == Content::Table)
+        return kind_ == Kind::Open ? QStringLiteral("Tabelle importieren")
+                                   : QStringLiteral("Tabelle exportieren");
     return kind_ == Kind::Open ? QStringLiteral("Öffnen") : QStringLiteral("Speichern unter");
 }
 
@@ -18,8 +21,13 @@ void TFileDialog::Configure(QFileDialog &dialog) const
     // Qt's own dialog, so that every label is German whatever the desktop speaks.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowTitle(Title());
-    dialog.setNameFilter(QStringLiteral("Wegeprojekt (*.weg)"));
-    dialog.setDefaultSuffix(QStringLiteral("weg"));
+    if (content_ == Content::Table) {
+        dialog.setNameFilters({QStringLiteral("CSV-Tabelle (*.csv)"), QStringLiteral("Alle Dateien (*)")});
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+    } else {
+        dialog.setNameFilter(QStringLiteral("Wegeprojekt (*.weg)"));
+        dialog.setDefaultSuffix(QStringLiteral("weg"));
+    }
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));

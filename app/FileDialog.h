@@ -1,5 +1,6 @@
-// TFileDialog: the open or the save dialog of the project file. Each dialog
-// remembers the name last confirmed in it and starts from there next time.
+// TFileDialog: the open or the save dialog of the project file or of a table
+// file. Each dialog remembers the name last confirmed in it and starts from
+// there next time.
 //
 // Tests switch all dialogs to answering mode: nothing is shown, each dialog is
 // recorded, and the names queued with setNextFileName are confirmed in order; a
@@ -16,6 +17,7 @@ class QWidget;
 class TFileDialog {
 public:
     enum class Kind { Open, Save };
+    enum class Content { Project, Table };
 
     struct Shown {
         Kind kind;
@@ -23,7 +25,7 @@ public:
         QString startName; // the name the dialog started with
     };
 
-    explicit TFileDialog(Kind kind) : kind_(kind) {}
+    explicit TFileDialog(Kind kind, Content content = Content::Project) : kind_(kind), content_(content) {}
 
     // True when the user confirmed a file; its full path is then FileName.
     bool Execute(QWidget *parent);
@@ -40,6 +42,7 @@ public:
 
 private:
     Kind kind_;
+    Content content_;
 
     static bool answering_;
     static std::deque<QString> names_;

@@ -5,6 +5,7 @@
 #include "app/MessageBox.h"
 #include "app/ResultPrinter.h"
 #include "table/MerkeRec.h"
+#include "table/ProjectGrid.h"
 #include "ui_MainForm.h"
 #include "util/DynaArray.h"
 
@@ -24,7 +25,7 @@ auto TMainForm::handler(void (TMainForm::*method)(Args...))
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::TMainForm>())
 {
     ui_->setupUi(this);
-    ui_->Memo1->setPlainText(QStringLiteral("Ort 1\nOrt 2\nOrt 3\nOrt 4\n"));
+    ui_->Memo1->setPlainText(ProjectGrid::kStartPlaces);
     ui_->BerechnenBtn->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     ui_->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     resize(707, 418 + ui_->MainMenu1->sizeHint().height());
@@ -62,6 +63,19 @@ void TMainForm::connectHandlers()
     connect(ui_->Drucken1, &QAction::triggered, this, handler(&TMainForm::Drucken1Click));
     connect(ui_->Beenden1, &QAction::triggered, this, handler(&TMainForm::Beenden1Click));
     connect(ui_->ber1, &QAction::triggered, this, handler(&TMainForm::ber1Click));
+    connect(ui_->Ausschneiden1, &QAction::triggered, this, handler(&TMainForm::Ausschneiden1Click));
+    connect(ui_->Kopieren1, &QAction::triggered, this, handler(&TMainForm::Kopieren1Click));
+    connect(ui_->Einfgen1, &QAction::triggered, this, handler(&TMainForm::Einfgen1Click));
+    connect(ui_->Allesmarkieren1, &QAction::triggered, this, handler(&TMainForm::Allesmarkieren1Click));
+    connect(ui_->Tabelleimportieren1, &QAction::triggered, this,
+            handler(&TMainForm::Tabelleimportieren1Click));
+    connect(ui_->Tabelleexportieren1, &QAction::triggered, this,
+            handler(&TMainForm::Tabelleexportieren1Click));
+    // An import replaces the grid, which a run needs as it found it, just as opening a project does.
+    connect(ui_->ffnen1, &QAction::enabledChanged, ui_->Tabelleimportieren1, &QAction::setEnabled);
+    ui_->StringGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ui_->StringGrid1->addActions(
+        {ui_->Ausschneiden1, ui_->Kopieren1, ui_->Einfgen1, ui_->N4, ui_->Allesmarkieren1});
 }
 
 void TMainForm::FormCreate()

@@ -5,6 +5,7 @@
 
 #include "app/FileDialog.h"
 #include "table/MerkeIndex.h"
+#include "table/TableText.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -14,6 +15,7 @@
 class QCloseEvent;
 class TAboutBox;
 class TDynaArray;
+class TGridPaste;
 class TResultPrinter;
 struct TMerkeRec;
 namespace Ui {
@@ -40,6 +42,17 @@ public:
     void ber1Click();
     void ComboBox1Change() {}
     void ComboBox2Change() {}
+
+    // Edit commands, and the distance table as a table file
+    void Ausschneiden1Click();
+    void Kopieren1Click();
+    void Einfgen1Click();
+    void Allesmarkieren1Click();
+    void Tabelleimportieren1Click();
+    void Tabelleexportieren1Click();
+    // The file steps of the two table commands, after the dialog.
+    void importTable(const QString &fname);
+    void exportTable(const QString &fname);
 
     // Printing and the About box
     TResultPrinter &resultPrinter();
@@ -73,12 +86,23 @@ public:
     TMerkeRec *amerke = nullptr; // follows merke's cursor
     TFileDialog OpenDialog1{TFileDialog::Kind::Open};
     TFileDialog SaveDialog1{TFileDialog::Kind::Save};
+    TFileDialog OpenDialog2{TFileDialog::Kind::Open, TFileDialog::Content::Table}; // table files
+    TFileDialog SaveDialog2{TFileDialog::Kind::Save, TFileDialog::Content::Table};
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void connectHandlers();
+    // The grid's part of the edit commands (MainFormEdit.cpp).
+    void copyFromGrid();
+    void cutFromGrid();
+    void pasteIntoGrid();
+    // Replaces the place list by `names` and fills the rebuilt grid with `distances`.
+    void applyTable(const QStringList &names, const TTableRows &distances);
+    void applyPaste(const TGridPaste &paste);
+    // What a finished edit of a distance cell tells the memory (MainFormTable.cpp).
+    void rememberEdit(int ACol, int ARow, const QString &Value);
     // Wraps a handler so that what it throws reaches the general error report.
     template <class... Args>
     auto handler(void (TMainForm::*method)(Args...));

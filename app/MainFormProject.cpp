@@ -70,11 +70,7 @@ void TMainForm::SaveOptionsFile(const QString &fname)
 
 void TMainForm::LoadOptionsFile(const QString &fname)
 {
-    TUntypedFile file;
-    if (const int error = file.Open(fname, TUntypedFile::Mode::Read))
-        throw EInOutError::FromSystem(error);
-    TFieldReader in(file);
-    file.Close(); // the window is filled from memory, with the file already closed
+    TFieldReader in = TakeFile(fname); // the window is filled from memory, with the file already closed
     TWindowProjectSink sink(*this);
     ReadProject(in, sink);
 }

@@ -61,11 +61,18 @@ void TMainForm::StringGrid1SetEditText(int ACol, int ARow, const QString &Value)
         return;
     }
     // Only a finished edit is remembered: "1" on the way to "1.5" is not a distance the user gave.
-    if (Value.isEmpty() || grid->typing())
+    if (!grid->typing())
+        rememberEdit(ACol, ARow, Value);
+}
+
+void TMainForm::rememberEdit(int ACol, int ARow, const QString &Value)
+{
+    if (ACol == ARow || Value.isEmpty())
         return;
     const auto d = DistanceText::Parse(Value);
     if (!d)
         return; // not a number: the text stays, the memory keeps what it had
+    const TStringGrid *grid = ui()->StringGrid1;
     try {
         MerkeDir(grid->cell(ARow, 0), grid->cell(0, ACol), *d);
     } catch (...) {

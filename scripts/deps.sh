@@ -7,8 +7,9 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-translations
 if [[ "${1:-}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
   packages+=(clang libclang-rt-14-dev) # the fuzz targets: clang with libFuzzer and the sanitizers
-  # printing read back from PDF, a real print spooler, desktop entry checks
-  packages+=(poppler-utils cups printer-driver-cups-pdf desktop-file-utils appstream)
+  # printing read back from PDF, a real print spooler, desktop entry and MIME type checks
+  packages+=(poppler-utils cups printer-driver-cups-pdf desktop-file-utils appstream
+            shared-mime-info libglib2.0-bin)
   packages+=(xvfb x11-utils) # window titles as an X11 desktop shows them
 fi
 if [[ "${1:-}" == screenshot ]]; then

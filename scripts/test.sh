@@ -4,7 +4,7 @@
 # clang-format 14 would change; builds with warnings as errors everything with
 # the benchmarks (build-tests), the core tests, engine tests and fuzz targets
 # with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan, clang) and the
-# engine tests with ThreadSanitizer (build-tsan); fuzzes the two file readers;
+# engine tests with ThreadSanitizer (build-tsan); fuzzes the file readers;
 # runs the tests under the sanitizers, and last all tests of build-tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,8 +29,8 @@ build build-tests all -DTRASSILO_BUILD_BENCH=ON
 sanitized build-asan all -DCMAKE_CXX_COMPILER=clang++ -DTRASSILO_BUILD_FUZZ=ON
 sanitized build-tsan engine_tests -DTRASSILO_SANITIZE=thread
 
-# Fuzz the two file readers for a short fixed time.
-for reader in project settings; do
+# Fuzz the file readers (project, settings, table) for a short fixed time.
+for reader in project settings table; do
   corpus=$(mktemp -d)
   build-asan/tests/fuzz/${reader}_reader_fuzz -max_total_time=20 -print_final_stats=1 \
       -artifact_prefix=build-asan/ "$corpus" "tests/data/$reader"

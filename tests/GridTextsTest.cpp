@@ -1,6 +1,7 @@
 #include "table/GridTexts.h"
 #include "table/PlaceList.h"
 
+#include "CellRows.h"
 #include "TestPrinting.h"
 #include "table/DistanceText.h"
 
@@ -50,18 +51,6 @@ struct Memory {
     }
 };
 
-QStringList Rows(const TCellTexts &texts)
-{
-    QStringList rows;
-    for (int r = 0; r < texts.Size(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < texts.Size(); ++c)
-            cells << texts.Cell(c, r);
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
-
 class GridTextsFill : public ::testing::Test {
 protected:
     DistanceText::TSeparatorOverride comma_{QStringLiteral(",")};
@@ -75,7 +64,7 @@ TEST_F(GridTextsFill, HeadingsDiagonalAndRememberedPairsInBothCells)
     memory.Remember("X", "A", 3);      // no place X
     TCellTexts texts;
     GridTexts::Fill(texts, {"A", "B", "C"}, memory.Lookup());
-    EXPECT_EQ(Rows(texts),
+    EXPECT_EQ(CellRows(texts),
               (QStringList{"Entfernung|A|B|C", "A|0|7,00|1234,50", "B|7,00|0|", "C|1234,50||0"}));
 }
 
@@ -92,7 +81,7 @@ TEST_F(GridTextsFill, PlacesWithTheSameNameShareTheirDistances)
     memory.Remember("A", "B", 5);
     TCellTexts texts;
     GridTexts::Fill(texts, {"A", "B", "A"}, memory.Lookup());
-    EXPECT_EQ(Rows(texts),
+    EXPECT_EQ(CellRows(texts),
               (QStringList{"Entfernung|A|B|A", "A|0|5,00|2,00", "B|5,00|0|5,00", "A|2,00|5,00|0"}));
 }
 
@@ -111,7 +100,7 @@ TEST_F(GridTextsFill, ASmallerGridIsWrittenAfresh)
     GridTexts::Fill(texts, {"A", "B", "C", "D"}, memory.Lookup());
     texts.SetCell(2, 1, "von Hand");
     GridTexts::Fill(texts, {"B", "A"}, memory.Lookup());
-    EXPECT_EQ(Rows(texts), (QStringList{"Entfernung|B|A", "B|0|1,00", "A|1,00|0"}));
+    EXPECT_EQ(CellRows(texts), (QStringList{"Entfernung|B|A", "B|0|1,00", "A|1,00|0"}));
 }
 
 } // namespace

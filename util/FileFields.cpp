@@ -138,3 +138,11 @@ double ReadDouble(TFieldReader &file)
     file.Read(&le, sizeof le);
     return std::bit_cast<double>(qFromLittleEndian(le));
 }
+
+TFieldReader TakeFile(const QString &path)
+{
+    TUntypedFile file;
+    if (const int error = file.Open(path, TUntypedFile::Mode::Read))
+        throw EInOutError::FromSystem(error);
+    return TFieldReader(file);
+}

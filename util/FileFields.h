@@ -79,6 +79,10 @@ void WriteDouble(TFieldWriter &file, double value);
 std::int32_t ReadInt32(TFieldReader &file);
 double ReadDouble(TFieldReader &file);
 
+// Opens the file at `path`, takes every byte it holds and closes it again.
+// Raises the I/O error when the file cannot be opened.
+TFieldReader TakeFile(const QString &path);
+
 // Writes the file at `path` through `writeFields(TFieldWriter &)` and puts it in
 // the old one's place; raises the I/O error when it cannot be opened or written.
 template <class F>

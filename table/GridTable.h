@@ -1,0 +1,65 @@
+// GridTable: the distance grid as a table of texts, and a pasted table as
+// places and distances.
+//
+// The grid's table with headings is every cell of the grid, row by row: the
+// corner ("Entfernung") and the names, then one row per place beginning with
+// its name. A selection copies the cells it covers, row by row, except that a
+// selection of every distance cell copies the table with headings.
+//
+// A pasted table is a table with headings when its first row after the first
+// field and its first column after the first field are the same names in the
+// same order. Two things keep a block of distances from passing for one: no
+// name may hold a line break (the place list could not take it), and at least
+// one heading (the corner or a name) must be a text that does not read as a
+// distance. A block copied around the diagonal of a symmetric table has the
+// same first row and column, but its headings are numbers or empty.
+#pragma once
+
+#include "table/CellTexts.h"
+#include "table/TableText.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// A rectangle of grid cells, bounds included, in grid columns and rows.
+struct TCellRange {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+    bool IsEmpty() const { return right < left || bottom < top; }
+    bool Contains(int col, int row) const
+    {
+        return col >= left && col <= right && row >= top && row <= bottom;
+    }
+    bool operator==(const TCellRange &) const = default;
+};
+
+namespace GridTable {
+
+// Every cell of a grid of `size` columns and rows, headings included.
+inline TCellRange Whole(int size) { return {0, 0, size - 1, size - 1}; }
+// What copying a selection takes: the selection, or the whole grid when the
+// selection covers every distance cell.
+TCellRange CopyRange(const TCellRange &selected, int size);
+
+// The texts of `range`, row by row. `range` lies inside the grid.
+TTableRows Rows(const TCellTexts &cells, const TCellRange &range);
+
+// The places of a table with headings, or nothing when `rows` is not one.
+std::optional<QStringList> Headings(const TTableRows &rows);
+// The same, for a table that must be one: throws std::invalid_argument with a
+// German message that says what a table with headings is.
+QStringList RequiredHeadings(const TTableRows &rows);
+// The distances of a table with headings: its rows after the first, each without its first field.
+TTableRows Distances(const TTableRows &rows);
+
+// The place list's text for `names`: one line each, every line ending with a
+// line break (so a last empty name stays a place).
+QString PlaceText(const QStringList &names);
+
+} // namespace GridTable

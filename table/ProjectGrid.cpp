@@ -1,0 +1,36 @@
+#include "table/ProjectGrid.h"
+
+#include "store/ProjectData.h"
+#include "table/GridTexts.h"
+#include "table/PlaceList.h"
+
+namespace ProjectGrid {
+
+TCellTexts Cells(const TProjectData &project)
+{
+    QStringList places = PlaceList::FromText(project.places);
+    PlaceList::CheckCount(places.size());
+    if (places.isEmpty())
+        places = PlaceList::FromText(kStartPlaces);
+    TCellTexts cells;
+    GridTexts::Fill(cells, places, [](QStringView, QStringView) { return std::nullopt; });
+    for (int c = 0; c <= project.lastCol && c < cells.Size(); ++c)
+        for (int r = 0; r <= project.lastRow && r < cells.Size(); ++r)
+            cells.SetCell(c, r, project.cell(c, r));
+    return cells;
+}
+
+QStringList Names(const TCellTexts &cells)
+{
+    QStringList names;
+    for (int c = 1; c < cells.Size(); ++c)
+        names << cells.Cell(c, 0);
+    return names;
+}
+
+int Selector(int stored, const TCellTexts &cells)
+{
+    return stored >= 0 && stored < cells.Size() ? stored : -1;
+}
+
+} // namespace ProjectGrid

@@ -1,0 +1,170 @@
+#include "table/TableText.h"
+
+#include <QStringDecoder>
+#include <array>
+
+namespace TableText {
+
+namespace {
+
+bool IsLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// The rows of `text`, at most `maxRows` of them (-1: all).
+TTableRows ParseRows(QStringView text, QChar separator, qsizetype maxRows)
+{
+    TTableRows rows;
+    if (text.isEmpty())
+        return rows;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    QStringList row;
+    while (true) {
+        QString field;
+        if (i < n && text[i] == u'"') {
+            ++i;
+            while (i < n) {
+                if (text[i] != u'"') {
+                    const qsizetype start = i;
+                    while (i < n && text[i] != u'"')
+                        ++i;
+                    field += text.sliced(start, i - start);
+                } else if (i + 1 < n && text[i + 1] == u'"') {
+                    field += u'"';
+                    i += 2;
+                } else {
+                    ++i; // the closing quote
+                    break;
+                }
+            }
+        }
+        // An unquoted field, or what follows a closing quote: up to the separator or the line end.
+        const qsizetype start = i;
+        while (i < n && text[i] != separator && !IsLineBreak(text[i]))
+            ++i;
+        field += text.sliced(start, i - start);
+        row << field;
+        if (i < n && text[i] == separator) {
+            ++i;
+            continue;
+        }
+        rows << row;
+        row.clear();
+        if (i < n)
+            i += (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
+        if (i >= n || rows.size() == maxRows)
+            return rows;
+    }
+}
+
+// Whether `separator` occurs in `text` outside quoted fields.
+bool OccursOutsideQuotes(QStringView text, QChar separator)
+{
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted; // a doubled quote toggles twice
+        else if (c == separator && !quoted)
+            return true;
+    }
+    return false;
+}
+
+// The first rows are enough to tell the separator, and a large file is not read three times over.
+constexpr qsizetype kRowsToDetect = 100;
+
+bool SplitsEvenly(const TTableRows &rows)
+{
+    if (rows.isEmpty() || rows.front().size() < 2)
+        return false;
+    for (const QStringList &row : rows)
+        if (row.size() != rows.front().size())
+            return false;
+    return true;
+}
+
+bool NeedsQuotes(QStringView field, QChar separator)
+{
+    for (const QChar c : field)
+        if (c == separator || c == u'"' || IsLineBreak(c))
+            return true;
+    return false;
+}
+
+// Windows-1252 where it differs from Latin-1: bytes 0x80 to 0x9F (0 where undefined).
+constexpr std::array<char16_t, 32> kWindows1252High{
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+QString DecodeWindows1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        char16_t unit = byte;
+        if (byte >= 0x80 && byte <= 0x9F && kWindows1252High[byte - 0x80] != 0)
+            unit = kWindows1252High[byte - 0x80];
+        text[i] = QChar(unit);
+    }
+    return text;
+}
+
+} // namespace
+
+QChar DetectSeparator(QStringView text, QStringView candidates)
+{
+    for (const QChar candidate : candidates)
+        if (SplitsEvenly(ParseRows(text, candidate, kRowsToDetect)))
+            return candidate;
+    for (const QChar candidate : candidates)
+        if (OccursOutsideQuotes(text, candidate))
+            return candidate;
+    return candidates.isEmpty() ? kTab : candidates.front();
+}
+
+TTableRows Parse(QStringView text, QChar separator) { return ParseRows(text, separator, -1); }
+
+TTableRows Read(QStringView text, QStringView candidates)
+{
+    return Parse(text, DetectSeparator(text, candidates));
+}
+
+QString Write(const TTableRows &rows, QChar separator, QStringView lineEnd)
+{
+    QString text;
+    for (const QStringList &row : rows) {
+        for (qsizetype f = 0; f < row.size(); ++f) {
+            if (f > 0)
+                text += separator;
+            const QString &field = row[f];
+            if (NeedsQuotes(field, separator)) {
+                text += u'"';
+                text += QString(field).replace(u'"', QStringLiteral("\"\""));
+                text += u'"';
+            } else {
+                text += field;
+            }
+        }
+        text += lineEnd;
+    }
+    return text;
+}
+
+QChar FileSeparator(QStringView decimalSeparator) { return decimalSeparator == u"," ? u';' : u','; }
+
+QString Decode(const QByteArray &bytes)
+{
+    if (const auto marked = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*marked); // drops the byte-order mark
+        return decoder.decode(bytes);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return DecodeWindows1252(bytes);
+}
+
+QByteArray EncodeWithBom(const QString &text) { return QByteArray("\xEF\xBB\xBF") + text.toUtf8(); }
+
+} // namespace TableText
