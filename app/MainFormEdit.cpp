@@ -9,6 +9,7 @@
 #include "table/PlaceList.h"
 #include "table/TableFile.h"
 #include "ui_MainForm.h"
+#include "util/DynaArray.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -174,5 +175,10 @@ void TMainForm::applyTable(const QStringList &names, const TTableRows &distances
 void TMainForm::applyPaste(const TGridPaste &paste)
 {
     ui()->StringGrid1->rebuild([&](TCellTexts &cells) { paste.Apply(cells); });
+    // A whole table may add millions of pairs: room for all of them at once.
+    const TCellRange range = paste.Range();
+    const TDynaArray::TBulkAdd bulk(*merke, range.IsEmpty() ? 0u
+                                                            : static_cast<std::uint32_t>(range.Width()) *
+                                                                  static_cast<std::uint32_t>(range.Height()));
     paste.ForEachEdit([this](int col, int row, const QString &text) { rememberEdit(col, row, text); });
 }

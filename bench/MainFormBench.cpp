@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <benchmark/benchmark.h>
@@ -128,6 +129,36 @@ void BM_Closing(benchmark::State &state)
         form.FormClose();
 }
 BENCHMARK(BM_Closing)->Unit(benchmark::kMillisecond);
+
+// Importing a whole distance table with headings, as a spreadsheet exports it:
+// the place list, the grid and a remembered distance for every pair.
+void BM_ImportTable(benchmark::State &state)
+{
+    const int places = static_cast<int>(state.range(0));
+    const QString path = UserData().Path("tabelle.csv");
+    {
+        QStringList rows{QStringLiteral("Entfernung;") + PlaceList(places).replace(u'\n', u';')};
+        for (int r = 0; r < places; ++r) {
+            QStringList cells{Name(r)};
+            for (int c = 0; c < places; ++c)
+                cells << QString::number(c == r ? 0 : 1 + (c * 7 + r * 3) % 900);
+            rows << cells.join(u';');
+        }
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(rows.join(QStringLiteral("\r\n")).toUtf8());
+    }
+    std::optional<TMainForm> form;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.reset();
+        form.emplace(); // a fresh window each time, with the user's remembered pairs
+        state.ResumeTiming();
+        form->importTable(path);
+    }
+    state.counters["remembered"] = form->merke->count;
+}
+BENCHMARK(BM_ImportTable)->Arg(300)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The process's peak resident memory with a list of 2,000 places and the
 // remembered pairs; run alone (--benchmark_filter=Peak) so nothing else counts.
