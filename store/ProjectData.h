@@ -16,7 +16,7 @@ struct TProjectData {
     QStringList cells;         // column by column: (0, 0), (0, 1), ..., (lastCol, lastRow)
 
     // Empty for a cell that `cells` does not hold.
-    QString cell(int col, int row) const
+    QString Cell(int col, int row) const
     {
         return cells.value(static_cast<qsizetype>(col) * (lastRow + 1) + row);
     }

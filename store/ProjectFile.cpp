@@ -41,7 +41,7 @@ void WriteProject(TFieldWriter &file, const TProjectData &project)
     if (project.lastRow >= 0 && project.lastCol >= 0)
         for (std::int64_t c = 0; c <= project.lastCol; ++c)
             for (std::int64_t r = 0; r <= project.lastRow; ++r)
-                WriteWString(file, project.cell(static_cast<int>(c), static_cast<int>(r)));
+                WriteWString(file, project.Cell(static_cast<int>(c), static_cast<int>(r)));
     file.Flush();
 }
 

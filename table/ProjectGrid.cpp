@@ -16,7 +16,7 @@ TCellTexts Cells(const TProjectData &project)
     GridTexts::Fill(cells, places, [](QStringView, QStringView) { return std::nullopt; });
     for (int c = 0; c <= project.lastCol && c < cells.Size(); ++c)
         for (int r = 0; r <= project.lastRow && r < cells.Size(); ++r)
-            cells.SetCell(c, r, project.cell(c, r));
+            cells.SetCell(c, r, project.Cell(c, r));
     return cells;
 }
 

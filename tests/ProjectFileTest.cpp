@@ -86,8 +86,8 @@ TEST_F(ProjectFile, ForeignProjectReadsAndWritesBackByteForByte)
               QString::fromUtf8("Minimale Entfernung: 10,25 km\nBerlin - \xF0\x9F\x98\x80 Ort - München"));
     EXPECT_EQ(project.start, 2);
     EXPECT_EQ(project.dest, 0);
-    EXPECT_EQ(project.cell(2, 1), QStringLiteral("12,50"));
-    EXPECT_EQ(project.cell(3, 3), QStringLiteral("0"));
+    EXPECT_EQ(project.Cell(2, 1), QStringLiteral("12,50"));
+    EXPECT_EQ(project.Cell(3, 3), QStringLiteral("0"));
     EXPECT_EQ(save(project).toHex(), foreign.toHex());
 }
 

@@ -60,17 +60,17 @@ void TFieldWriter::Write(const void *buffer, std::size_t bytes)
         bytes -= taken;
     }
     if (bytes >= kBlock)
-        return hand(from, bytes); // a long field goes straight through
+        return Hand(from, bytes); // a long field goes straight through
     buffer_.append(from, static_cast<qsizetype>(bytes));
 }
 
 void TFieldWriter::Flush()
 {
-    hand(buffer_.constData(), static_cast<std::size_t>(buffer_.size()));
+    Hand(buffer_.constData(), static_cast<std::size_t>(buffer_.size()));
     buffer_.resize(0); // keeps the block for the next fields
 }
 
-void TFieldWriter::hand(const char *from, std::size_t bytes)
+void TFieldWriter::Hand(const char *from, std::size_t bytes)
 {
     while (bytes > 0) {
         const std::int64_t moved = out_.Write(from, bytes);

@@ -61,7 +61,7 @@ public:
     void Flush();
 
 private:
-    void hand(const char *from, std::size_t bytes);
+    void Hand(const char *from, std::size_t bytes);
 
     static constexpr std::size_t kBlock = 64 * 1024;
     TByteStream &out_;

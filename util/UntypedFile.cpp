@@ -181,7 +181,7 @@ void TUntypedFile::Commit()
     target_.clear();
 }
 
-void TUntypedFile::discard()
+void TUntypedFile::Discard()
 {
     if (!written_.isEmpty())
         ::unlink(Native(written_).constData());
@@ -194,6 +194,6 @@ void TUntypedFile::Close()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
-    discard();
+    Discard();
     size_ = 0;
 }

@@ -51,7 +51,7 @@ public:
     void Close();
 
 private:
-    void discard();
+    void Discard();
 
     int fd_ = -1;
     QString target_;  // the file that Commit() makes
