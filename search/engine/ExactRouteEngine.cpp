@@ -1,10 +1,10 @@
 #include "search/engine/ExactRouteEngine.h"
 
+#include "search/RouteSearch.h"
 #include "search/engine/CounterOrderWalk.h"
 #include "search/engine/HeldKarpTable.h"
 #include "search/engine/RouteBranchBound.h"
 #include "search/engine/RouteHeuristic.h"
-#include "search/RouteSearch.h"
 
 #include <algorithm>
 #include <new>
@@ -138,17 +138,11 @@ void TExactRouteEngine::Enumerate()
 {
     TRouteSearch search(distances_, startsel_, destsel_);
     search.PrepareRoutes();
-    search.DecodeRoute();
-    search.EvaluateRoute();
-    bool more = true;
-    while (more && !control_.Cancelled()) {
-        for (std::uint64_t i = 0; i < kEnumerationSlice && (more = search.StepCounter()); ++i) {
-            search.DecodeRoute();
-            ++search.routecount;
-            search.EvaluateRoute();
-        }
+    bool more = false;
+    do { // the first slice takes the first route, so there is always a route to offer
+        more = search.Advance(kEnumerationSlice);
         control_.RaiseProgress(search.PercentDone() / 100.0);
-    }
+    } while (more && !control_.Cancelled());
     if (more)
         control_.Offer(search.bestroute, search.bestdist);
     else
