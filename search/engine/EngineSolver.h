@@ -7,8 +7,8 @@
 // cancelled run reports it. Destroying the solver stops the engine.
 #pragma once
 
-#include "search/engine/ExactRouteEngine.h"
 #include "search/RouteSolver.h"
+#include "search/engine/ExactRouteEngine.h"
 
 #include <chrono>
 

@@ -112,7 +112,10 @@ void TExactRouteEngine::Search()
     control_.Offer(frame_.Route(known), frame_.OrderLength(known));
     if (Method() == TMethod::Table && SolveWithTable())
         return;
-    const std::vector<int> order = TRouteBranchBound(frame_, control_).Run(known, 0, 1);
+    const auto kind = options_.bound == 1   ? TRouteBranchBound::TBound::Assignment
+                      : options_.bound == 2 ? TRouteBranchBound::TBound::OneTree
+                                            : TRouteBranchBound::TBound::Both;
+    const std::vector<int> order = TRouteBranchBound(frame_, control_, kind).Run(known, 0, 1);
     if (!order.empty())
         Finish(order);
 }

@@ -48,6 +48,7 @@ public:
     struct Options {
         int threads = 0; // 0: the machine's cores, at most 4
         std::uint64_t tableLimit = std::uint64_t{1} << 30;
+        int bound = 0; // 0: chosen for the grid, 1: assignment, 2: 1-tree
     };
     enum class TMethod { Fixed, Enumeration, Table, BranchBound };
 
