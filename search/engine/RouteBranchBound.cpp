@@ -57,6 +57,13 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
     limitBefore_.assign(n + 1, 0);
     status_.assign(n + 1, 0);
     children_.assign(n + 1, {});
+    // The least a beginning of k legs can add up to: k times the lowest leg,
+    // rounded as the search adds (exact, where the integer bounds are not when
+    // rounding makes routes tie, as with legs like 1E300).
+    const double lowest = frame_.LowestLeg();
+    leastSums_.assign(n + 2, 0.0);
+    for (std::size_t k = 1; k < leastSums_.size(); ++k)
+        leastSums_[k] = leastSums_[k - 1] + lowest;
     from_ = from;
     to_ = to;
     do {
@@ -179,6 +186,10 @@ void TRouteBranchBound::Visit(int position, const TChild &child, double share)
     SetStatus(position);
     // The parent's limits for the quick bound: it counts the leg into the parent's first place.
     if (bound_ && legs_->Exceeds(child.quick, Limit(position + 1, status_[p]))) {
+        Settle(share);
+        return;
+    }
+    if (!(leastSums_[p + (frame_.HasStart() ? 1 : 0)] <= Limit(position, status_[p]))) {
         Settle(share);
         return;
     }

@@ -78,6 +78,7 @@ private:
     std::vector<int> status_;                   // digits so far -1 before, 0 equal to, 1 after the best's
     std::vector<std::vector<TChild>> children_; // per position, the children being tried
 
+    std::vector<double> leastSums_; // per number of legs, the least a beginning can add up to
     std::vector<int> bestOrder_, bestDigits_;
     std::vector<char> zerosBelow_; // per position: the best's digits below it are all 0
     double bestLength_ = 0;

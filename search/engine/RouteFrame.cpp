@@ -53,6 +53,21 @@ double TRouteFrame::LegQuantum() const
     return quantum;
 }
 
+double TRouteFrame::LowestLeg() const
+{
+    double lowest = std::numeric_limits<double>::infinity();
+    for (int a = 0; a < FreeCount(); ++a) {
+        for (int b = 0; b < FreeCount(); ++b)
+            if (a != b)
+                lowest = std::min(lowest, Leg(a, b));
+        if (HasStart())
+            lowest = std::min(lowest, StartLeg(a));
+        if (HasDest())
+            lowest = std::min(lowest, DestLeg(a));
+    }
+    return lowest;
+}
+
 bool TRouteFrame::AllLegsFinite() const
 {
     for (int a = 0; a < distances.Places(); ++a)

@@ -40,6 +40,8 @@ public:
     // Largest absolute leg, and the largest power of two dividing every leg, for rounding bounds.
     double LargestLeg() const;
     double LegQuantum() const;
+    // The lowest leg of any route: between free places, from the fixed start, to the fixed destination.
+    double LowestLeg() const;
     bool AllLegsFinite() const;
 
     TRoute Route(const std::vector<int> &order) const;
