@@ -162,9 +162,12 @@ void TRouteBranchBound::Expand(int position, double share)
             continue;
         }
         const std::int64_t quick = bound_ ? bound_->Quick(depth, place) : 0;
-        if (bound_ && legs_->Exceeds(quick, Limit(position, Status(position - 1, digit))))
+        const double limit = Limit(position, Status(position - 1, digit));
+        if (bound_ && legs_->Exceeds(quick, limit))
             continue;
-        children.push_back({quick, place, digit});
+        // The room below the limit: the larger, the more work the subtree takes.
+        const double room = bound_ ? static_cast<double>(legs_->UnitsWithin(limit) - quick) : 0.0;
+        children.push_back({quick, place, digit, (room + 1) * (room + 1)});
     }
     if (children.empty()) {
         Settle(share);
@@ -172,9 +175,11 @@ void TRouteBranchBound::Expand(int position, double share)
     }
     std::stable_sort(children.begin(), children.end(),
                      [](const TChild &a, const TChild &b) { return a.quick < b.quick; });
-    const double each = share / static_cast<double>(children.size());
+    double weights = 0;
+    for (const TChild &child : children)
+        weights += child.weight;
     for (std::size_t k = 0; k < children.size() && !cancelled_ && !renew_; ++k)
-        Visit(position - 1, children[k], each);
+        Visit(position - 1, children[k], share * children[k].weight / weights);
 }
 
 void TRouteBranchBound::Visit(int position, const TChild &child, double share)

@@ -50,6 +50,7 @@ private:
     struct TChild {
         std::int64_t quick;
         int place, digit;
+        double weight; // its part of the parent's share of the tree
     };
 
     void Expand(int position, double share);

@@ -3,8 +3,14 @@
 #include "search/engine/SearchControl.h"
 
 #include <algorithm>
+#include <iterator>
+#include <random>
 
 namespace {
+
+constexpr int kMaxPasses = 50;
+constexpr int kKicksPerPlace = 5; // restarts of the local search per free place
+constexpr unsigned kSeed = 20240611;
 
 // A route being improved: place per position, the free positions [lo, hi).
 class TImprover {
@@ -31,7 +37,15 @@ public:
         return improved;
     }
 
+    // Passes until no move makes the route shorter.
+    void Descend(const TSearchControl &control)
+    {
+        for (int pass = 0; pass < kMaxPasses && Pass(control);)
+            ++pass;
+    }
+
     std::vector<int> Order() const { return frame_.OrderOf(route_); }
+    double Length() const { return length_; }
 
 private:
     int Size() const { return static_cast<int>(route_.size()); }
@@ -134,6 +148,23 @@ std::vector<int> NearestNeighbour(const TRouteFrame &frame, int first)
     return order;
 }
 
+// The order with two neighbouring stretches swapped (a "double bridge"): a
+// change that the segment moves and reversals do not undo in one step.
+std::vector<int> DoubleBridge(const std::vector<int> &order, std::mt19937 &random)
+{
+    const auto m = order.size();
+    std::uniform_int_distribution<std::size_t> cut(1, m - 1);
+    std::size_t cuts[3] = {cut(random), cut(random), cut(random)};
+    std::sort(std::begin(cuts), std::end(cuts));
+    std::vector<int> kicked(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(cuts[0]));
+    kicked.insert(kicked.end(), order.begin() + static_cast<std::ptrdiff_t>(cuts[1]),
+                  order.begin() + static_cast<std::ptrdiff_t>(cuts[2]));
+    kicked.insert(kicked.end(), order.begin() + static_cast<std::ptrdiff_t>(cuts[0]),
+                  order.begin() + static_cast<std::ptrdiff_t>(cuts[1]));
+    kicked.insert(kicked.end(), order.begin() + static_cast<std::ptrdiff_t>(cuts[2]), order.end());
+    return kicked;
+}
+
 } // namespace
 
 std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, const TSearchControl &control)
@@ -153,7 +184,18 @@ std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, const TSea
         }
     }
     TImprover improver(frame, best);
-    for (int pass = 0; pass < 50 && improver.Pass(control);)
-        ++pass;
-    return improver.Order();
+    improver.Descend(control);
+    best = improver.Order();
+    bestLength = improver.Length();
+    // Iterated local search: kick the best route, improve, keep what is shorter.
+    std::mt19937 random(kSeed);
+    for (int kick = 0; m >= 8 && kick < kKicksPerPlace * m && !control.Cancelled(); ++kick) {
+        TImprover local(frame, DoubleBridge(best, random));
+        local.Descend(control);
+        if (local.Length() < bestLength) {
+            best = local.Order();
+            bestLength = local.Length();
+        }
+    }
+    return best;
 }
