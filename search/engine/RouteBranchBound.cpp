@@ -35,6 +35,8 @@ private:
     TOneTreeBound oneTree_;
 };
 
+constexpr double kRoomPower = 2; // a subtree's work grows about with the square of its room
+
 int Compare(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 } // namespace
@@ -150,12 +152,15 @@ void TRouteBranchBound::SetStatus(int position)
 
 // The children of the node whose suffix begins at `position` (m: the root):
 // each open place put at position - 1.
+// The children of the node whose suffix begins at `position` (m: the root):
+// each open place put at position - 1.
 void TRouteBranchBound::Expand(int position, double share)
 {
     const int depth = m_ - position;
     auto &children = children_[static_cast<std::size_t>(position)];
     children.clear();
     int digit = 0; // suffix places below the candidate
+    double pending = 0;
     for (int place = 0; place < m_; ++place) {
         if (fixed_[static_cast<std::size_t>(place)]) {
             ++digit;
@@ -165,9 +170,8 @@ void TRouteBranchBound::Expand(int position, double share)
         const double limit = Limit(position, Status(position - 1, digit));
         if (bound_ && legs_->Exceeds(quick, limit))
             continue;
-        // The room below the limit: the larger, the more work the subtree takes.
-        const double room = bound_ ? static_cast<double>(legs_->UnitsWithin(limit) - quick) : 0.0;
-        children.push_back({quick, place, digit, (room + 1) * (room + 1)});
+        children.push_back({quick, place, digit, Weight(quick, limit)});
+        pending += children.back().weight;
     }
     if (children.empty()) {
         Settle(share);
@@ -175,28 +179,37 @@ void TRouteBranchBound::Expand(int position, double share)
     }
     std::stable_sort(children.begin(), children.end(),
                      [](const TChild &a, const TChild &b) { return a.quick < b.quick; });
-    double weights = 0;
-    for (const TChild &child : children)
-        weights += child.weight;
-    for (std::size_t k = 0; k < children.size() && !cancelled_ && !renew_; ++k)
-        Visit(position - 1, children[k], share * children[k].weight / weights);
+    for (std::size_t k = 0; k < children.size() && !cancelled_ && !renew_; ++k) {
+        pending -= children[k].weight;
+        share -= Visit(position - 1, children[k], share, pending);
+    }
 }
 
-void TRouteBranchBound::Visit(int position, const TChild &child, double share)
+// A subtree's expected part of the work, from the room its bound leaves below
+// the limit: the more room, the more of its routes stay open.
+double TRouteBranchBound::Weight(std::int64_t bound, double limit) const
+{
+    if (!bound_)
+        return 1;
+    const double room = static_cast<double>(legs_->UnitsWithin(limit) - bound) + 1;
+    return std::pow(room, kRoomPower);
+}
+
+// Visits one child; of the parent's share `left`, it takes its weight's part
+// beside the siblings still to come (`others`), and returns that part.
+double TRouteBranchBound::Visit(int position, const TChild &child, double left, double others)
 {
     const auto p = static_cast<std::size_t>(position);
     order_[p] = child.place;
     digits_[p] = child.digit;
     SetLimits(position);
     SetStatus(position);
+    double share = left * child.weight / (child.weight + others);
     // The parent's limits for the quick bound: it counts the leg into the parent's first place.
-    if (bound_ && legs_->Exceeds(child.quick, Limit(position + 1, status_[p]))) {
+    if ((bound_ && legs_->Exceeds(child.quick, Limit(position + 1, status_[p]))) ||
+        !(leastSums_[p + (frame_.HasStart() ? 1 : 0)] <= Limit(position, status_[p]))) {
         Settle(share);
-        return;
-    }
-    if (!(leastSums_[p + (frame_.HasStart() ? 1 : 0)] <= Limit(position, status_[p]))) {
-        Settle(share);
-        return;
+        return share;
     }
     fixed_[static_cast<std::size_t>(child.place)] = 1;
     if (position == 0) {
@@ -205,13 +218,19 @@ void TRouteBranchBound::Visit(int position, const TChild &child, double share)
     } else {
         const double limit = Limit(position, status_[p]);
         ++nodes_;
-        if (bound_ &&
-            legs_->Exceeds(bound_->Enter(m_ - position - 1, child.place, legs_->UnitsWithin(limit)), limit))
+        const std::int64_t bound =
+            bound_ ? bound_->Enter(m_ - position - 1, child.place, legs_->UnitsWithin(limit)) : 0;
+        if (bound_ && legs_->Exceeds(bound, limit)) {
             Settle(share);
-        else
+        } else {
+            // Its own bound tells its work better than the quick one.
+            const double weight = Weight(bound, limit);
+            share = left * weight / (weight + others);
             Expand(position, share);
+        }
     }
     fixed_[static_cast<std::size_t>(child.place)] = 0;
+    return share;
 }
 
 void TRouteBranchBound::Leaf()

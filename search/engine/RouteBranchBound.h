@@ -54,7 +54,8 @@ private:
     };
 
     void Expand(int position, double share);
-    void Visit(int position, const TChild &child, double share);
+    double Visit(int position, const TChild &child, double left, double others);
+    double Weight(std::int64_t bound, double limit) const;
     void Leaf();
     void Settle(double share); // a subtree is done: count it and look at the cancel flag
     void SetLimits(int position);
