@@ -1,6 +1,7 @@
 #include "search/engine/ExactRouteEngine.h"
 
 #include "search/RouteSearch.h"
+#include "search/engine/AvailableMemory.h"
 #include "search/engine/CounterOrderWalk.h"
 #include "search/engine/HeldKarpTable.h"
 #include "search/engine/RouteBranchBound.h"
@@ -12,8 +13,12 @@
 
 namespace {
 
-constexpr double kTableShare = 0.95;              // of the progress, for filling the table
+constexpr double kTableShare = 0.95; // of the table's progress, for filling it
+constexpr double kRaceShare = 0.5;   // of the progress, for the branch and bound racing the table
 constexpr std::uint64_t kEnumerationSlice = 4096; // routes between looks at the cancel flag
+// A unit of the branch and bound's work (a pair of places in one node's
+// bound) takes about as long as this many units of filling the table.
+constexpr std::uint64_t kTableUnitsPerWork = 80;
 
 int Threads(int wanted)
 {
@@ -52,9 +57,20 @@ TExactRouteEngine::TMethod TExactRouteEngine::Method() const
         return TMethod::Fixed;
     if (!frame_.AllLegsFinite())
         return TMethod::Enumeration;
-    if (m <= THeldKarpTable::kMaxFree && THeldKarpTable::BytesFor(m) <= options_.tableLimit)
-        return TMethod::Table;
-    return TMethod::BranchBound;
+    if (!TableFits())
+        return TMethod::BranchBound;
+    return options_.branchBoundFirst ? TMethod::BranchBoundThenTable : TMethod::Table;
+}
+
+// The table within its limit and within the memory there is: a quarter stays
+// free for the rest of the program and for whatever else the machine runs.
+bool TExactRouteEngine::TableFits() const
+{
+    const int m = frame_.FreeCount();
+    if (m > THeldKarpTable::kMaxFree)
+        return false;
+    const std::uint64_t bytes = THeldKarpTable::BytesFor(m);
+    return bytes <= options_.tableLimit && bytes <= AvailableMemory::Bytes() / 4 * 3;
 }
 
 void TExactRouteEngine::Start()
@@ -98,37 +114,54 @@ void TExactRouteEngine::Run() { Search(); }
 
 void TExactRouteEngine::Search()
 {
-    switch (Method()) {
-    case TMethod::Fixed:
+    const TMethod method = Method();
+    if (method == TMethod::Fixed) {
         Finish({});
         return;
-    case TMethod::Enumeration:
+    }
+    if (method == TMethod::Enumeration) {
         Enumerate();
         return;
-    default:
-        break;
     }
-    const std::vector<int> known = TRouteHeuristic::GoodOrder(frame_, control_);
+    std::vector<int> known = TRouteHeuristic::GoodOrder(frame_, control_);
     control_.Offer(frame_.Route(known), frame_.OrderLength(known));
-    if (Method() == TMethod::Table && SolveWithTable())
+    if (method == TMethod::Table && SolveWithTable(0))
         return;
-    const auto kind = options_.bound == 1   ? TRouteBranchBound::TBound::Assignment
-                      : options_.bound == 2 ? TRouteBranchBound::TBound::OneTree
-                                            : TRouteBranchBound::TBound::Both;
-    const std::vector<int> order = TRouteBranchBound(frame_, control_, kind).Run(known, 0, 1);
+    double from = 0;
+    if (method == TMethod::BranchBoundThenTable) {
+        TRouteBranchBound race(frame_, control_, options_.bound);
+        race.LimitWork(THeldKarpTable::WorkFor(frame_.FreeCount()) / kTableUnitsPerWork);
+        const std::vector<int> order = race.Run(known, 0, kRaceShare);
+        if (!race.OutOfWork()) {
+            if (!order.empty())
+                Finish(order);
+            return;
+        }
+        if (SolveWithTable(kRaceShare))
+            return;
+        // No memory for the table after all: the branch and bound to the end,
+        // from the best route it found.
+        known = frame_.OrderOf(control_.Best().route);
+        from = kRaceShare;
+    }
+    const std::vector<int> order = TRouteBranchBound(frame_, control_, options_.bound).Run(known, from, 1);
     if (!order.empty())
         Finish(order);
 }
 
-bool TExactRouteEngine::SolveWithTable()
+bool TExactRouteEngine::SolveWithTable(double progressFrom)
 {
+    // Asked again right before reserving: other programs may have taken memory meanwhile.
+    if (!TableFits())
+        return false;
     std::unique_ptr<THeldKarpTable> table;
     try {
         table = std::make_unique<THeldKarpTable>(frame_);
     } catch (const std::bad_alloc &) {
         return false; // the branch and bound needs next to no memory
     }
-    if (!table->Fill(control_, Threads(options_.threads), 0, kTableShare))
+    const double to = progressFrom + (1 - progressFrom) * kTableShare;
+    if (!table->Fill(control_, Threads(options_.threads), progressFrom, to))
         return true;
     const std::vector<int> order =
         TCounterOrderWalk::FirstShortest(frame_, *table, table->ShortestLength(), control_);

@@ -9,17 +9,27 @@
 // first in counter order. Distances may be negative, zero, equal, asymmetric or
 // so large that sums overflow to infinity.
 //
-// Method, by the number m of free places:
+// Method, by the number m of free places and the cost each would take:
 // - a good route first (TRouteHeuristic), shown at once;
-// - Held-Karp over the free places (THeldKarpTable, exact under rounding),
-//   then the first shortest route in counter order (TCounterOrderWalk), when
-//   the table fits in Options::tableLimit (1 GiB by default: m <= 23);
-// - otherwise a depth-first branch and bound with rounding-safe bounds
-//   (TRouteBranchBound), which keeps improving the route shown;
+// - a depth-first branch and bound (TRouteBranchBound) with exact lower
+//   bounds (assignment and Lagrangian 1-tree) that keeps improving the route
+//   shown. Where the Held-Karp table could serve as well (it fits in
+//   Options::tableLimit, 1 GiB by default: m <= 23, and in the memory the
+//   system and the process's limits leave, see AvailableMemory), the branch
+//   and bound gets as much work as the table would take; if it has not
+//   finished by then (grids full of ties, say), the table is filled
+//   (THeldKarpTable, exact under rounding) and the first shortest route in
+//   counter order read from it (TCounterOrderWalk). So a run never takes much
+//   more than the cheaper of the two, and more places never cost less than
+//   fewer on the same kind of grid;
 // - a matrix with an infinite or NaN leg (the grid never gives one) is solved
 //   by the complete enumeration, whose rules for NaN lengths only it defines.
 //
-// Memory: the table (see THeldKarpTable) below tableLimit, else O(m^2).
+// Memory: the table (see THeldKarpTable) where it is used, else O(m^2).
+// Progress: the branch and bound's share of its tree, each part weighted by
+// the room its bound leaves, or, racing the table, the larger of that and
+// the share of its work allowance (the first half of the bar); the table's
+// filling by its work.
 // Ownership: the engine keeps a reference to the distances, which must
 // outlive it and stay unchanged while it runs.
 //
@@ -33,6 +43,7 @@
 #pragma once
 
 #include "search/DistanceMatrix.h"
+#include "search/engine/RouteBranchBound.h"
 #include "search/engine/RouteFrame.h"
 #include "search/engine/SearchControl.h"
 
@@ -46,11 +57,12 @@
 class TExactRouteEngine {
 public:
     struct Options {
-        int threads = 0; // 0: the machine's cores, at most 4
-        std::uint64_t tableLimit = std::uint64_t{1} << 30;
-        int bound = 0; // 0: chosen for the grid, 1: assignment, 2: 1-tree
+        int threads = 0;                                   // for the table; 0: the machine's cores, at most 4
+        std::uint64_t tableLimit = std::uint64_t{1} << 30; // most bytes for the table; 0: never the table
+        bool branchBoundFirst = true; // false: the table at once, where it can serve (for tests)
+        TRouteBranchBound::TBound bound = TRouteBranchBound::TBound::Both;
     };
-    enum class TMethod { Fixed, Enumeration, Table, BranchBound };
+    enum class TMethod { Fixed, Enumeration, Table, BranchBound, BranchBoundThenTable };
 
     TExactRouteEngine(const TDistanceMatrix &distances, int startSelector, int destSelector);
     TExactRouteEngine(const TDistanceMatrix &distances, int startSelector, int destSelector, Options options);
@@ -76,7 +88,8 @@ public:
 private:
     void Search();
     void Enumerate();
-    bool SolveWithTable(); // false when the table could not be had
+    bool TableFits() const;
+    bool SolveWithTable(double progressFrom); // false when the table could not be had
     void Finish(const std::vector<int> &order);
 
     const TDistanceMatrix &distances_;

@@ -90,8 +90,8 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
         const double limit = Limit(m_, status_[n]);
         if (!bound_ || !legs_->Exceeds(bound_->Root(legs_->UnitsWithin(limit)), limit))
             Expand(m_, 1.0);
-    } while (renew_ && !cancelled_);
-    if (cancelled_)
+    } while (renew_ && !cancelled_ && !outOfWork_);
+    if (cancelled_ || outOfWork_)
         return {};
     return bestOrder_;
 }
@@ -179,7 +179,7 @@ void TRouteBranchBound::Expand(int position, double share)
     }
     std::stable_sort(children.begin(), children.end(),
                      [](const TChild &a, const TChild &b) { return a.quick < b.quick; });
-    for (std::size_t k = 0; k < children.size() && !cancelled_ && !renew_; ++k) {
+    for (std::size_t k = 0; k < children.size() && !Stopped(); ++k) {
         pending -= children[k].weight;
         share -= Visit(position - 1, children[k], share, pending);
     }
@@ -217,7 +217,7 @@ double TRouteBranchBound::Visit(int position, const TChild &child, double left, 
         Settle(share);
     } else {
         const double limit = Limit(position, status_[p]);
-        ++nodes_;
+        work_ += static_cast<std::uint64_t>((position + 2) * (position + 2));
         const std::int64_t bound =
             bound_ ? bound_->Enter(m_ - position - 1, child.place, legs_->UnitsWithin(limit)) : 0;
         if (bound_ && legs_->Exceeds(bound, limit)) {
@@ -254,7 +254,13 @@ void TRouteBranchBound::Settle(double share)
 {
     done_ += share;
     if (++settled_ % 256 == 0) {
-        control_.RaiseProgress(from_ + (to_ - from_) * std::min(done_, 1.0));
+        double part = std::min(done_, 1.0);
+        if (workLimit_ != 0) {
+            const double used = static_cast<double>(work_) / static_cast<double>(workLimit_);
+            part = std::min(std::max(part, used), 1.0);
+            outOfWork_ = work_ > workLimit_;
+        }
+        control_.RaiseProgress(from_ + (to_ - from_) * part);
         cancelled_ = control_.Cancelled();
     }
 }

@@ -43,8 +43,12 @@ public:
     // progress is raised from `from` to `to`.
     std::vector<int> Run(const std::vector<int> &known, double from, double to);
 
-    // Nodes whose bound was computed so far (a measure of the work done).
-    std::uint64_t Nodes() const { return nodes_; }
+    // Work done so far: per node entered, the square of its places (its bound's cost).
+    std::uint64_t Work() const { return work_; }
+    // Makes Run stop, with an empty order, once its work passes `work` (0: never).
+    // Its progress then runs with the larger of its share of the tree and the share of `work` done.
+    void LimitWork(std::uint64_t work) { workLimit_ = work; }
+    bool OutOfWork() const { return outOfWork_; }
 
 private:
     struct TChild {
@@ -58,6 +62,7 @@ private:
     double Weight(std::int64_t bound, double limit) const;
     void Leaf();
     void Settle(double share); // a subtree is done: count it and look at the cancel flag
+    bool Stopped() const { return cancelled_ || renew_ || outOfWork_; }
     void SetLimits(int position);
     void SetStatus(int position);
     int Status(int position, int digit) const; // of a child at `position` with this digit
@@ -85,7 +90,8 @@ private:
     std::vector<char> zerosBelow_; // per position: the best's digits below it are all 0
     double bestLength_ = 0;
     double done_ = 0, from_ = 0, to_ = 1;
-    std::uint64_t nodes_ = 0, settled_ = 0;
+    std::uint64_t work_ = 0, workLimit_ = 0, settled_ = 0;
     bool cancelled_ = false;
+    bool outOfWork_ = false;
     bool renew_ = false; // the units are to be renewed for a far shorter best route
 };
