@@ -13,12 +13,15 @@
 
 namespace {
 
-constexpr double kTableShare = 0.95; // of the table's progress, for filling it
-constexpr double kRaceShare = 0.5;   // of the progress, for the branch and bound racing the table
+constexpr std::uint64_t kSmallTable = std::uint64_t{16} << 20; // m <= 17
+constexpr double kTableShare = 0.95;                           // of the table's progress, for filling it
+constexpr double kRaceShare = 0.5; // of the progress, for the branch and bound racing the table
 constexpr std::uint64_t kEnumerationSlice = 4096; // routes between looks at the cancel flag
 // A unit of the branch and bound's work (a pair of places in one node's
-// bound) takes about as long as this many units of filling the table.
-constexpr std::uint64_t kTableUnitsPerWork = 80;
+// bound) takes about as long as 200 units of filling the table; racing it,
+// the branch and bound gets half the table's time, so that a run takes at
+// most one and a half times the table's.
+constexpr std::uint64_t kTableUnitsPerWork = 400;
 
 int Threads(int wanted)
 {
@@ -63,14 +66,16 @@ TExactRouteEngine::TMethod TExactRouteEngine::Method() const
 }
 
 // The table within its limit and within the memory there is: a quarter stays
-// free for the rest of the program and for whatever else the machine runs.
+// free for the rest of the program and for whatever else the machine runs. A
+// small table is taken for granted, as any other small allocation.
 bool TExactRouteEngine::TableFits() const
 {
     const int m = frame_.FreeCount();
     if (m > THeldKarpTable::kMaxFree)
         return false;
     const std::uint64_t bytes = THeldKarpTable::BytesFor(m);
-    return bytes <= options_.tableLimit && bytes <= AvailableMemory::Bytes() / 4 * 3;
+    return bytes <= options_.tableLimit &&
+           (bytes <= kSmallTable || bytes <= AvailableMemory::Bytes() / 4 * 3);
 }
 
 void TExactRouteEngine::Start()

@@ -80,7 +80,11 @@ TLegUnits::TLegUnits(const TRouteFrame &frame, double known) : n_(frame.FreeCoun
         units_[i] = units;
     }
     if (common != 0 && !exact) {
-        const int shift = std::countr_zero(static_cast<std::uint64_t>(common));
+        // No further than the largest power of two there is.
+        int exponent = 0;
+        std::frexp(unit_, &exponent);
+        const int shift =
+            std::min(std::countr_zero(static_cast<std::uint64_t>(common)), DBL_MAX_EXP - exponent);
         unit_ = std::ldexp(unit_, shift);
         for (std::size_t i = 0; i < n * n; ++i)
             if (i / n != i % n)
