@@ -26,10 +26,7 @@ std::int64_t TAssignmentBound::Root(std::int64_t)
 {
     TNode &root = nodes_[0];
     const int n = legs_.Size();
-    root.first = ends_;
-    root.open.clear();
-    for (int place = 0; place < ends_; ++place)
-        root.open.push_back(place);
+    root.SetRoot(ends_);
     root.colOfRow.assign(static_cast<std::size_t>(n), -1);
     root.rowOfCol.assign(static_cast<std::size_t>(n), -1);
     root.price.assign(static_cast<std::size_t>(n), 0);
@@ -58,11 +55,7 @@ std::int64_t TAssignmentBound::Enter(int depth, int place, std::int64_t)
 {
     const TNode &parent = nodes_[static_cast<std::size_t>(depth)];
     TNode &child = nodes_[static_cast<std::size_t>(depth + 1)];
-    child.first = place;
-    child.open.clear();
-    for (const int open : parent.open)
-        if (open != place)
-            child.open.push_back(open);
+    child.SetChild(parent, place);
     child.colOfRow = parent.colOfRow;
     child.rowOfCol = parent.rowOfCol;
     child.price = parent.price;

@@ -28,9 +28,7 @@ public:
     std::int64_t Enter(int depth, int place, std::int64_t limit) override;
 
 private:
-    struct TNode {
-        int first = 0;
-        std::vector<int> open;               // the open places
+    struct TNode : TOpenPart {
         std::vector<int> colOfRow, rowOfCol; // the assignment; -1 where free
         std::vector<std::int64_t> price;     // per column
         std::int64_t value = 0;              // units of the assignment

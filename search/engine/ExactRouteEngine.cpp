@@ -128,8 +128,7 @@ void TExactRouteEngine::Search()
         Enumerate();
         return;
     }
-    std::vector<int> known = TRouteHeuristic::GoodOrder(frame_, control_);
-    control_.Offer(frame_.Route(known), frame_.OrderLength(known));
+    std::vector<int> known = TRouteHeuristic::GoodOrder(frame_, control_); // offers what it finds
     if (method == TMethod::Table && SolveWithTable(0))
         return;
     double from = 0;

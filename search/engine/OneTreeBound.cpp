@@ -183,10 +183,7 @@ std::int64_t TOneTreeBound::Improve(TNode &node, int steps, std::int64_t limit)
 std::int64_t TOneTreeBound::Root(std::int64_t limit)
 {
     TNode &root = nodes_[0];
-    root.first = ends_;
-    root.open.clear();
-    for (int place = 0; place < ends_; ++place)
-        root.open.push_back(place);
+    root.SetRoot(ends_);
     root.out.assign(static_cast<std::size_t>(legs_.Size()), 0);
     root.in.assign(static_cast<std::size_t>(legs_.Size()), 0);
     return Improve(root, kRootSteps, limit);
@@ -205,11 +202,7 @@ std::int64_t TOneTreeBound::Enter(int depth, int place, std::int64_t limit)
 {
     const TNode &parent = nodes_[static_cast<std::size_t>(depth)];
     TNode &child = nodes_[static_cast<std::size_t>(depth + 1)];
-    child.first = place;
-    child.open.clear();
-    for (const int open : parent.open)
-        if (open != place)
-            child.open.push_back(open);
+    child.SetChild(parent, place);
     child.out = parent.bestOut;
     child.in = parent.bestIn;
     return Improve(child, kNodeSteps, limit);

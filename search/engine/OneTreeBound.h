@@ -46,9 +46,7 @@ private:
         std::int64_t value = 0, tree = 0, priceSum = 0, fromX = 0, fromXSecond = 0;
         int fromXPlace = -1;
     };
-    struct TNode {
-        int first = 0;
-        std::vector<int> open;
+    struct TNode : TOpenPart {
         std::vector<std::int64_t> out, in;         // the prices a (leg out) and b (leg in), per place
         std::vector<std::int64_t> bestOut, bestIn; // the prices of the best 1-tree
         TTree best;

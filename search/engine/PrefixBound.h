@@ -11,6 +11,31 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+// What a node leaves open: its first fixed place and the open places.
+struct TOpenPart {
+    int first = 0;
+    std::vector<int> open;
+
+    // The root: every free place open before the route's ends (index `ends`).
+    void SetRoot(int ends)
+    {
+        first = ends;
+        open.clear();
+        for (int place = 0; place < ends; ++place)
+            open.push_back(place);
+    }
+    // The child of `parent` that fixes `place` before the parent's first place.
+    void SetChild(const TOpenPart &parent, int place)
+    {
+        first = place;
+        open.clear();
+        for (const int other : parent.open)
+            if (other != place)
+                open.push_back(other);
+    }
+};
 
 class TPrefixBound {
 public:

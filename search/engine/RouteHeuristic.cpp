@@ -167,7 +167,7 @@ std::vector<int> DoubleBridge(const std::vector<int> &order, std::mt19937 &rando
 
 } // namespace
 
-std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, const TSearchControl &control)
+std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchControl &control)
 {
     const int m = frame.FreeCount();
     std::vector<int> best = frame.FirstOrder();
@@ -187,6 +187,7 @@ std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, const TSea
     improver.Descend(control);
     best = improver.Order();
     bestLength = improver.Length();
+    control.Offer(frame.Route(best), bestLength);
     // Iterated local search: kick the best route, improve, keep what is shorter.
     std::mt19937 random(kSeed);
     for (int kick = 0; m >= 8 && kick < kKicksPerPlace * m && !control.Cancelled(); ++kick) {
@@ -195,6 +196,7 @@ std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, const TSea
         if (local.Length() < bestLength) {
             best = local.Order();
             bestLength = local.Length();
+            control.Offer(frame.Route(best), bestLength);
         }
     }
     return best;

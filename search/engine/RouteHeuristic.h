@@ -17,6 +17,7 @@ class TSearchControl;
 
 class TRouteHeuristic {
 public:
-    // An order of the free places (see TRouteFrame).
-    static std::vector<int> GoodOrder(const TRouteFrame &frame, const TSearchControl &control);
+    // An order of the free places (see TRouteFrame); each better route found on
+    // the way is offered to control at once.
+    static std::vector<int> GoodOrder(const TRouteFrame &frame, TSearchControl &control);
 };
