@@ -13,8 +13,8 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kRange = 0x1p52; // units that the legs of a whole route may add up to
 constexpr double kSmallestUnit = 0x1p-1074;
-constexpr double kRenewal = 0x1p-16;                    // a cap this much lower is worth new units
-constexpr std::int64_t kCapped = std::int64_t{1} << 55; // most units for a capped leg
+constexpr double kRenewal = 0x1p-16;    // a cap this much lower is worth new units
+constexpr double kCappedRange = 0x1p55; // capped legs of a route add up to at most this many units
 
 // The smallest power of two at least x (x > 0, finite).
 double PowerOfTwoAtLeast(double x)
@@ -66,7 +66,7 @@ TLegUnits::TLegUnits(const TRouteFrame &frame, double known) : n_(frame.FreeCoun
     for (std::size_t i = 0; i < n * n; ++i) {
         if (i / n == i % n)
             continue;
-        std::int64_t units = kCapped;
+        std::int64_t units = 0;
         if (legs[i] <= cap_) {
             units = static_cast<std::int64_t>(std::floor(legs[i] / unit_));
             // A negative leg whose quotient underflowed to -0 is still below 0.
@@ -74,8 +74,8 @@ TLegUnits::TLegUnits(const TRouteFrame &frame, double known) : n_(frame.FreeCoun
                 units = -1;
             common |= units;
         } else {
-            units =
-                static_cast<std::int64_t>(std::min(std::floor(cap_ / unit_), static_cast<double>(kCapped)));
+            units = static_cast<std::int64_t>(
+                std::min(std::floor(cap_ / unit_), std::floor(kCappedRange / count)));
         }
         units_[i] = units;
     }

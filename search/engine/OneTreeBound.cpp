@@ -11,6 +11,7 @@ constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max() / 4;
 constexpr int kFineBits = 50; // scaled legs of a whole route stay below 2^kFineBits
 constexpr int kPatience = 4;  // steps without a better bound before the step size halves
 constexpr std::int64_t kSteppingRange = std::int64_t{1} << 53; // beyond, the limit is not a target
+constexpr double kPriceRange = 0x1p57; // the prices of a node add up to at most twice this
 
 // The two smallest values of a list and where the smallest is.
 struct TTwoLeast {
@@ -148,7 +149,7 @@ std::int64_t TOneTreeBound::Improve(TNode &node, int steps, std::int64_t limit)
 {
     const auto at = [](int index) { return static_cast<std::size_t>(index); };
     const bool target = limit < kSteppingRange && limit > -kSteppingRange;
-    const std::int64_t goal = target ? (limit + 1) * (std::int64_t{1} << shift_) : 0;
+    const double goal = target ? std::ldexp(static_cast<double>(limit) + 1, shift_) : 0;
     double scale = 2.0;
     int idle = 0;
     for (int step = 0; step < steps; ++step) {
@@ -171,10 +172,15 @@ std::int64_t TOneTreeBound::Improve(TNode &node, int steps, std::int64_t limit)
         }
         if (norm == 0)
             break; // the 1-tree is a route: nothing lies below it
-        const double stepSize = scale * static_cast<double>(goal - t.value) / static_cast<double>(norm);
+        const double stepSize = scale * (goal - static_cast<double>(t.value)) / static_cast<double>(norm);
+        const double range = kPriceRange / legs_.Size();
+        const auto move = [stepSize, range](std::int64_t &price, int degree) {
+            const double moved = static_cast<double>(price) + stepSize * (degree - 1);
+            price = static_cast<std::int64_t>(std::clamp(std::round(moved), -range, range));
+        };
         for (const int p : node.open) {
-            node.out[at(p)] += std::llround(stepSize * (outDegree_[at(p)] - 1));
-            node.in[at(p)] += std::llround(stepSize * (inDegree_[at(p)] - 1));
+            move(node.out[at(p)], outDegree_[at(p)]);
+            move(node.in[at(p)], inDegree_[at(p)]);
         }
     }
     return WholeUnits(node.best.value);
