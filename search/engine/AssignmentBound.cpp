@@ -1,10 +1,12 @@
 #include "search/engine/AssignmentBound.h"
 
+#include "search/engine/SearchControl.h"
+
 #include <algorithm>
 #include <utility>
 
-TAssignmentBound::TAssignmentBound(const TLegUnits &legs)
-    : legs_(legs), ends_(legs.Size() - 1), nodes_(static_cast<std::size_t>(legs.Size())),
+TAssignmentBound::TAssignmentBound(const TLegUnits &legs, const TSearchControl &control)
+    : legs_(legs), control_(control), ends_(legs.Size() - 1), nodes_(static_cast<std::size_t>(legs.Size())),
       pred_(static_cast<std::size_t>(legs.Size())), dist_(static_cast<std::size_t>(legs.Size()))
 {
 }
@@ -37,8 +39,11 @@ std::int64_t TAssignmentBound::Root(std::int64_t)
             lowest = std::min(lowest, Cost(root, row, col));
         root.price[static_cast<std::size_t>(col)] = lowest;
     }
-    for (int row = 0; row < n; ++row)
+    for (int row = 0; row < n; ++row) {
+        if (control_.Cancelled())
+            return 0; // never looked at: the search stops as well
         Augment(root, row);
+    }
     Settle(root);
     return root.value;
 }

@@ -19,9 +19,12 @@
 
 #include <vector>
 
+class TSearchControl;
+
 class TAssignmentBound : public TPrefixBound {
 public:
-    explicit TAssignmentBound(const TLegUnits &legs);
+    // Root gives up, returning 0, when control is cancelled (the search stops then as well).
+    TAssignmentBound(const TLegUnits &legs, const TSearchControl &control);
 
     std::int64_t Root(std::int64_t limit) override;
     std::int64_t Quick(int depth, int place) const override;
@@ -40,6 +43,7 @@ private:
     void Settle(TNode &node) const;
 
     const TLegUnits &legs_;
+    const TSearchControl &control_;
     int ends_; // index of the fixed ends: the number of free places
     std::vector<TNode> nodes_;
     std::vector<int> columns_, pred_; // scratch of Augment

@@ -1,5 +1,7 @@
 #include "search/engine/OneTreeBound.h"
 
+#include "search/engine/SearchControl.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -31,8 +33,8 @@ struct TTwoLeast {
 
 } // namespace
 
-TOneTreeBound::TOneTreeBound(const TLegUnits &legs)
-    : legs_(legs), ends_(legs.Size() - 1), nodes_(static_cast<std::size_t>(legs.Size()))
+TOneTreeBound::TOneTreeBound(const TLegUnits &legs, const TSearchControl &control)
+    : legs_(legs), control_(control), ends_(legs.Size() - 1), nodes_(static_cast<std::size_t>(legs.Size()))
 {
     const int n = legs.Size();
     const auto cells = static_cast<std::size_t>(n * n);
@@ -163,7 +165,7 @@ std::int64_t TOneTreeBound::Improve(TNode &node, int steps, std::int64_t limit)
             scale /= 2;
             idle = 0;
         }
-        if (!target || WholeUnits(t.value) > limit)
+        if (!target || WholeUnits(t.value) > limit || control_.Cancelled())
             break;
         std::int64_t norm = 0;
         for (const int p : node.open) {

@@ -27,9 +27,12 @@
 
 #include <vector>
 
+class TSearchControl;
+
 class TOneTreeBound : public TPrefixBound {
 public:
-    explicit TOneTreeBound(const TLegUnits &legs);
+    // Its steps stop early when control is cancelled.
+    TOneTreeBound(const TLegUnits &legs, const TSearchControl &control);
 
     std::int64_t Root(std::int64_t limit) override;
     std::int64_t Quick(int depth, int place) const override;
@@ -61,6 +64,7 @@ private:
     std::int64_t WholeUnits(std::int64_t scaled) const; // rounded up
 
     const TLegUnits &legs_;
+    const TSearchControl &control_;
     int ends_;
     int shift_ = 0;
     std::vector<TNode> nodes_;

@@ -14,7 +14,10 @@ namespace {
 // assignment bound goes first, and where it cuts, the 1-tree is not needed.
 class TBothBounds : public TPrefixBound {
 public:
-    explicit TBothBounds(const TLegUnits &legs) : assignment_(legs), oneTree_(legs) {}
+    TBothBounds(const TLegUnits &legs, const TSearchControl &control)
+        : assignment_(legs, control), oneTree_(legs, control)
+    {
+    }
 
     std::int64_t Root(std::int64_t limit) override
     {
@@ -68,29 +71,32 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
         leastSums_[k] = leastSums_[k - 1] + lowest;
     from_ = from;
     to_ = to;
-    do {
-        // A far shorter route found (say, of tiny legs among ordinary ones) asks
-        // for finer units; the search starts over with them and the route in hand.
-        if (renew_)
-            from_ += (to_ - from_) * std::min(done_, 1.0);
-        renew_ = false;
+    cancelled_ = control_.Cancelled();
+    for (bool again = true; again && !cancelled_;) {
         done_ = 0;
         legs_ = std::make_unique<TLegUnits>(frame_, bestLength_);
         bound_.reset();
         if (legs_->Bounded()) {
             if (kind_ == TBound::Assignment)
-                bound_ = std::make_unique<TAssignmentBound>(*legs_);
+                bound_ = std::make_unique<TAssignmentBound>(*legs_, control_);
             else if (kind_ == TBound::OneTree)
-                bound_ = std::make_unique<TOneTreeBound>(*legs_);
+                bound_ = std::make_unique<TOneTreeBound>(*legs_, control_);
             else
-                bound_ = std::make_unique<TBothBounds>(*legs_);
+                bound_ = std::make_unique<TBothBounds>(*legs_, control_);
         }
         SetLimits(m_);
         SetStatus(m_);
         const double limit = Limit(m_, status_[n]);
-        if (!bound_ || !legs_->Exceeds(bound_->Root(legs_->UnitsWithin(limit)), limit))
+        const bool cut = bound_ && legs_->Exceeds(bound_->Root(legs_->UnitsWithin(limit)), limit);
+        cancelled_ = control_.Cancelled();
+        if (!cut && !cancelled_)
             Expand(m_, 1.0);
-    } while (renew_ && !cancelled_ && !outOfWork_);
+        // A far shorter route found (say, of tiny legs among ordinary ones) asks
+        // for finer units; the search starts over with them and the route in hand.
+        again = renew_ && !outOfWork_;
+        renew_ = false;
+        from_ += (to_ - from_) * std::min(done_, 1.0);
+    }
     if (cancelled_ || outOfWork_)
         return {};
     return bestOrder_;
@@ -220,7 +226,8 @@ double TRouteBranchBound::Visit(int position, const TChild &child, double left, 
         work_ += static_cast<std::uint64_t>((position + 2) * (position + 2));
         const std::int64_t bound =
             bound_ ? bound_->Enter(m_ - position - 1, child.place, legs_->UnitsWithin(limit)) : 0;
-        if (bound_ && legs_->Exceeds(bound, limit)) {
+        cancelled_ = cancelled_ || control_.Cancelled(); // a node's bound takes long with many places
+        if (cancelled_ || (bound_ && legs_->Exceeds(bound, limit))) {
             Settle(share);
         } else {
             // Its own bound tells its work better than the quick one.

@@ -3,6 +3,7 @@
 #include "search/engine/SearchControl.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <random>
 
@@ -10,6 +11,10 @@ namespace {
 
 constexpr int kMaxPasses = 50;
 constexpr int kKicksPerPlace = 5; // restarts of the local search per free place
+// Work for the nearest-neighbour starts and for the restarts, in legs looked
+// at: with many places, fewer of both, so that the route comes in a second.
+constexpr std::int64_t kStartWork = std::int64_t{1} << 26;
+constexpr std::int64_t kKickWork = std::int64_t{1} << 26;
 constexpr unsigned kSeed = 20240611;
 
 // A route being improved: place per position, the free positions [lo, hi).
@@ -174,9 +179,13 @@ std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchCon
     double bestLength = frame.OrderLength(best);
     if (m < 2)
         return best;
-    const int firsts = frame.HasStart() ? 1 : m;
+    const std::int64_t square = static_cast<std::int64_t>(m) * m;
+    const int firsts =
+        frame.HasStart() ? 1 : static_cast<int>(std::clamp<std::int64_t>(kStartWork / square, 1, m));
     for (int f = 0; f < firsts && !control.Cancelled(); ++f) {
-        std::vector<int> order = NearestNeighbour(frame, frame.HasStart() ? -1 : f);
+        const auto first =
+            static_cast<int>(static_cast<std::int64_t>(f) * m / firsts); // spread over the places
+        std::vector<int> order = NearestNeighbour(frame, frame.HasStart() ? -1 : first);
         const double length = frame.OrderLength(order);
         if (length < bestLength) {
             best = std::move(order);
@@ -190,7 +199,8 @@ std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchCon
     control.Offer(frame.Route(best), bestLength);
     // Iterated local search: kick the best route, improve, keep what is shorter.
     std::mt19937 random(kSeed);
-    for (int kick = 0; m >= 8 && kick < kKicksPerPlace * m && !control.Cancelled(); ++kick) {
+    const std::int64_t kicks = std::min<std::int64_t>(kKicksPerPlace * m, kKickWork / square);
+    for (std::int64_t kick = 0; m >= 8 && kick < kicks && !control.Cancelled(); ++kick) {
         TImprover local(frame, DoubleBridge(best, random));
         local.Descend(control);
         if (local.Length() < bestLength) {
