@@ -24,6 +24,15 @@
 #include <sys/resource.h>
 #endif
 
+// Sanitizers reserve vast address space and must be free to map more.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TRASSILO_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TRASSILO_SANITIZED
+#endif
+#endif
+
 namespace {
 
 using TMethod = TExactRouteEngine::TMethod;
@@ -309,12 +318,6 @@ TDistanceMatrix RandomWholeGrid(int places, unsigned seed, unsigned highest = 10
 
 TDistanceMatrix OnesAndTwos(int places, unsigned seed) { return RandomWholeGrid(places, seed, 2); }
 
-std::string ReadText(const char *path)
-{
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 // Every place once (a round trip's start at both ends), fixed ends kept, and the
 // length the one the complete search would measure for that route.
 void ExpectValidRoute(const TDistanceMatrix &d, int s, int t, const TRouteResult &result)
@@ -366,7 +369,13 @@ TEST(ExactRouteEngine, ChoosesTheMethodByCostAndMemory)
     EXPECT_EQ(TExactRouteEngine(broken, 0, 0).Method(), TMethod::Enumeration);
 }
 
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__linux__) && !defined(TRASSILO_SANITIZED)
+std::string ReadText(const char *path)
+{
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 // With an address-space limit that leaves no room for the table, the table is
 // not planned, however much memory the machine has.
 TEST(ExactRouteEngine, LeavesTheTableOutWhenTheProcessMayNotHaveItsMemory)
