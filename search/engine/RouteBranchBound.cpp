@@ -158,8 +158,6 @@ void TRouteBranchBound::SetStatus(int position)
 
 // The children of the node whose suffix begins at `position` (m: the root):
 // each open place put at position - 1.
-// The children of the node whose suffix begins at `position` (m: the root):
-// each open place put at position - 1.
 void TRouteBranchBound::Expand(int position, double share)
 {
     const int depth = m_ - position;

@@ -5,11 +5,13 @@
 // compares routes. Each partial route (a suffix) carries the largest length
 // its beginning may have so that the whole route still matches the best known
 // one (RoundedSum::LargestPrefixWithin, exact). The open beginning is bounded
-// from below by a TPrefixBound on TLegUnits: the assignment bound for
-// asymmetric distances, the Lagrangian 1-tree bound (Held-Karp) for symmetric
-// and nearly symmetric ones. Both are exact integer bounds on legs rounded
-// down, so no subtree that could hold the answer is ever cut, whatever the
-// rounding of the route's own sum.
+// from below by a TPrefixBound on TLegUnits, by default the larger of two:
+// the assignment bound (cheap, strong on asymmetric distances; where it cuts,
+// the other is not computed) and the Lagrangian 1-tree bound of Held and Karp
+// (strong on symmetric and nearly symmetric distances, such as road
+// distances). Both are exact integer bounds on legs rounded down, so no
+// subtree that could hold the answer is ever cut, whatever the rounding of the
+// route's own sum.
 //
 // Ties: a route replaces the best when it is strictly shorter, or equally long
 // and earlier in counter order; a suffix whose digits already come later in
@@ -17,8 +19,16 @@
 // tried cheapest bound first, ties by counter digit. On completion the result
 // is the counter search's answer. Memory: O(m^2).
 //
-// Progress: each node's share of the tree is split evenly among its children
-// that survive a first look; a finished or cut subtree adds its share.
+// Beyond the integer bounds, a beginning of k legs is never shorter than k
+// times the lowest leg added up as the search adds them, which settles ties
+// among equal huge legs that the rounded-down units cannot. When a route turns
+// up far shorter than the one the units were made for (tiny legs among
+// ordinary ones), the search starts over with finer units.
+//
+// Progress: each node's share of the tree is split among its children by the
+// square of the room their bounds leave below the limit (a child's own bound
+// replaces its quick one when it is entered); a finished or cut subtree adds
+// its share.
 #pragma once
 
 #include "search/engine/LegUnits.h"
