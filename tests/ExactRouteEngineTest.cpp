@@ -350,6 +350,8 @@ TEST(ExactRouteEngine, ChoosesTheMethodByCostAndMemory)
         TExactRouteEngine::Options options;
         TMethod method;
     } const cases[] = {
+        {13, 0, 0, {}, TMethod::Table}, // a millisecond of table
+        {14, 0, 0, {}, TMethod::BranchBoundThenTable},
         {20, 0, 0, {}, TMethod::BranchBoundThenTable}, // 88 MB of table
         {21, 1, 0, {}, TMethod::BranchBoundThenTable},
         {24, 0, 0, {}, TMethod::BranchBound}, // 1.7 GB: beyond the limit

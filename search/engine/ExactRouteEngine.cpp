@@ -13,8 +13,9 @@
 
 namespace {
 
-constexpr std::uint64_t kSmallTable = std::uint64_t{16} << 20; // m <= 17
-constexpr double kTableShare = 0.95;                           // of the table's progress, for filling it
+constexpr std::uint64_t kSmallTable = std::uint64_t{16} << 20;   // m <= 17
+constexpr std::uint64_t kTinyTableWork = std::uint64_t{1} << 20; // m <= 13
+constexpr double kTableShare = 0.95;                             // of the table's progress, for filling it
 constexpr double kRaceShare = 0.5; // of the progress, for the branch and bound racing the table
 constexpr std::uint64_t kEnumerationSlice = 4096; // routes between looks at the cancel flag
 // A unit of the branch and bound's work (a pair of places in one node's
@@ -62,7 +63,9 @@ TExactRouteEngine::TMethod TExactRouteEngine::Method() const
         return TMethod::Enumeration;
     if (!TableFits())
         return TMethod::BranchBound;
-    return options_.branchBoundFirst ? TMethod::BranchBoundThenTable : TMethod::Table;
+    // A table that takes about a millisecond is cheaper than setting up the branch and bound.
+    const bool tiny = THeldKarpTable::WorkFor(m) <= kTinyTableWork;
+    return options_.branchBoundFirst && !tiny ? TMethod::BranchBoundThenTable : TMethod::Table;
 }
 
 // The table within its limit and within the memory there is: a quarter stays

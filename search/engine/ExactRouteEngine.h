@@ -11,17 +11,18 @@
 //
 // Method, by the number m of free places and the cost each would take:
 // - a good route first (TRouteHeuristic), shown at once;
+// - up to 13 free places the table at once (a millisecond of work);
 // - a depth-first branch and bound (TRouteBranchBound) with exact lower
 //   bounds (assignment and Lagrangian 1-tree) that keeps improving the route
 //   shown. Where the Held-Karp table could serve as well (it fits in
 //   Options::tableLimit, 1 GiB by default: m <= 23, and in the memory the
 //   system and the process's limits leave, see AvailableMemory), the branch
-//   and bound gets as much work as the table would take; if it has not
+//   and bound gets about half the time the table would take; if it has not
 //   finished by then (grids full of ties, say), the table is filled
 //   (THeldKarpTable, exact under rounding) and the first shortest route in
-//   counter order read from it (TCounterOrderWalk). So a run never takes much
-//   more than the cheaper of the two, and more places never cost less than
-//   fewer on the same kind of grid;
+//   counter order read from it (TCounterOrderWalk). So a run takes at most
+//   about one and a half times the table, usually far less, and more places
+//   never cost much less than fewer on the same kind of grid;
 // - a matrix with an infinite or NaN leg (the grid never gives one) is solved
 //   by the complete enumeration, whose rules for NaN lengths only it defines.
 //
@@ -36,7 +37,7 @@
 // Threads and cancel: Start() runs the search on a worker thread (the table is
 // filled by up to Options::threads threads); Progress(), Best() and Cancel()
 // may be called from any thread at any time. A cancel takes effect within a
-// few milliseconds. Best() holds a route from construction on: the first
+// few milliseconds (tens of them with a thousand places or more). Best() holds a route from construction on: the first
 // route of the counter, then each better one found; a cancelled run's Best()
 // is the shortest route known at that moment, with exact = false.
 // The destructor cancels a running search and waits for it.

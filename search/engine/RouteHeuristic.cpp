@@ -10,7 +10,8 @@
 namespace {
 
 constexpr int kMaxPasses = 50;
-constexpr int kKicksPerPlace = 5; // restarts of the local search per free place
+constexpr int kKicksPerPlace = 5;     // restarts of the local search per free place
+constexpr int kSmallestForKicks = 12; // up to this many free places the table takes a moment anyway
 // Work for the nearest-neighbour starts and for the restarts, in legs looked
 // at: with many places, fewer of both, so that the route comes in a second.
 constexpr std::int64_t kStartWork = std::int64_t{1} << 26;
@@ -200,7 +201,7 @@ std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchCon
     // Iterated local search: kick the best route, improve, keep what is shorter.
     std::mt19937 random(kSeed);
     const std::int64_t kicks = std::min<std::int64_t>(kKicksPerPlace * m, kKickWork / square);
-    for (std::int64_t kick = 0; m >= 8 && kick < kicks && !control.Cancelled(); ++kick) {
+    for (std::int64_t kick = 0; m > kSmallestForKicks && kick < kicks && !control.Cancelled(); ++kick) {
         TImprover local(frame, DoubleBridge(best, random));
         local.Descend(control);
         if (local.Length() < bestLength) {
