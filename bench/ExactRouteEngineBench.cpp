@@ -112,6 +112,9 @@ void Targets(benchmark::internal::Benchmark *b)
     Cases(b, 60, static_cast<int>(TKind::RandomAsymmetric));
     Cases(b, 20, static_cast<int>(TKind::RandomAsymmetric));
     Cases(b, 20, -1);
+    // Either side of where the table stops fitting in its gigabyte.
+    for (const int m : {23, 24})
+        b->Args({m, 0, static_cast<int>(TKind::RandomAsymmetric)});
 }
 
 } // namespace
