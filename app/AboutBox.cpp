@@ -1,8 +1,8 @@
 #include "app/AboutBox.h"
 
 #include "app/AppIdentity.h"
-#include "util/CopyrightYear.h"
 #include "ui_AboutBox.h"
+#include "util/CopyrightYear.h"
 
 #include <QDate>
 #include <QDesktopServices>

@@ -27,8 +27,9 @@ static void LoadResources() { Q_INIT_RESOURCE(trassilo); }
 void SetUpApplication(QApplication &app)
 {
     LoadResources();
+    // No display name: the desktop would append it to every window title,
+    // and the titles are meant to read exactly as they are set.
     QApplication::setApplicationName(kAppTitle);
-    QApplication::setApplicationDisplayName(kAppTitle);
     QApplication::setOrganizationName(QStringLiteral("Zelkaro"));
     QApplication::setDesktopFileName(kAppId);
     QIcon icon;

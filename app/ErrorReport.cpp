@@ -1,5 +1,5 @@
-#include "app/AppIdentity.h"
 #include "app/ErrorReport.h"
+#include "app/AppIdentity.h"
 
 #include "app/MessageBox.h"
 

@@ -91,8 +91,9 @@ void TMainForm::closeEvent(QCloseEvent *event)
         const QString text = QStringLiteral("Die gemerkten Entfernungen konnten nicht gespeichert werden:\n"
                                             "%1\n\nTrotzdem beenden?")
                                  .arg(ErrorReportText(CurrentExceptionText()));
+        // Enter keeps the window open: the remembered distances are still there to be saved.
         const auto answer = TMessageBox::show(this, text, kAppTitle, QMessageBox::Yes | QMessageBox::No,
-                                              QMessageBox::Warning);
+                                              QMessageBox::Warning, QMessageBox::No);
         event->setAccepted(answer == QMessageBox::Yes);
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/FileDialog.h"
+#include "table/MerkeIndex.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -45,7 +46,6 @@ public:
     void setAboutBox(TAboutBox *box) { aboutBox_ = box; }
 
     // Place list, distance grid and distance memory
-    QStringList PlaceList() const;
     void Memo1Change();
     void StringGrid1SetEditText(int ACol, int ARow, const QString &Value);
     bool WeistDu(QStringView str1, QStringView str2, double &ent);
@@ -88,4 +88,7 @@ private:
     TAboutBox *aboutBox_ = nullptr;           // not owned
     // The window was closed during a run: it closes once the run has returned.
     bool closeAfterRender_ = false;
+    TMerkeIndex merkeIndex_; // finds merke's pairs; told when the settings file replaces them
+    QString placesText_;     // the place list's text at the last change, for a list beyond the limit
+    QString unreadSettings_; // a settings file not read at start: replaced only if the user agrees
 };

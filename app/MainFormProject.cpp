@@ -1,11 +1,13 @@
 // "Öffnen..." and "Speichern unter...": the project file.
 #include "app/MainForm.h"
 
+#include "app/TypedText.h"
 #include "store/ProjectData.h"
 #include "store/ProjectFile.h"
 #include "store/ProjectSink.h"
+#include "table/PlaceList.h"
 #include "ui_MainForm.h"
-#include "util/UntypedFile.h"
+#include "util/FileFields.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ public:
 
     void SetPlaces(const QString &text) override
     {
+        PlaceList::CheckCount(PlaceList::FromText(text).size()); // beyond the limit nothing is applied
         ui_.Memo1->setPlainText(text);
         form_.Memo1Change(); // rebuild even when the text was the same
     }
@@ -33,8 +36,8 @@ private:
 TProjectData ProjectOf(const Ui::TMainForm &ui)
 {
     TProjectData project;
-    project.places = ui.Memo1->toPlainText();
-    project.result = ui.Memo2->toPlainText();
+    project.places = TypedText(*ui.Memo1->document());
+    project.result = TypedText(*ui.Memo2->document());
     project.start = ui.ComboBox1->currentIndex();
     project.dest = ui.ComboBox2->currentIndex();
     const TStringGrid *grid = ui.StringGrid1;
@@ -44,12 +47,6 @@ TProjectData ProjectOf(const Ui::TMainForm &ui)
         for (int r = 0; r < grid->rowCount(); ++r)
             project.cells << grid->cell(c, r);
     return project;
-}
-
-void OpenOrRaise(TUntypedFile &file, const QString &fname, TUntypedFile::Mode mode)
-{
-    if (const int error = file.Open(fname, mode))
-        throw EInOutError::FromSystem(error);
 }
 
 } // namespace
@@ -68,16 +65,16 @@ void TMainForm::Speichernunter1Click()
 
 void TMainForm::SaveOptionsFile(const QString &fname)
 {
-    TUntypedFile file;
-    OpenOrRaise(file, fname, TUntypedFile::Mode::Write);
-    WriteProject(file, ProjectOf(*ui()));
-    file.Commit();
+    SaveFile(fname, [this](TFieldWriter &out) { WriteProject(out, ProjectOf(*ui())); });
 }
 
 void TMainForm::LoadOptionsFile(const QString &fname)
 {
     TUntypedFile file;
-    OpenOrRaise(file, fname, TUntypedFile::Mode::Read);
+    if (const int error = file.Open(fname, TUntypedFile::Mode::Read))
+        throw EInOutError::FromSystem(error);
+    TFieldReader in(file);
+    file.Close(); // the window is filled from memory, with the file already closed
     TWindowProjectSink sink(*this);
-    ReadProject(file, sink);
+    ReadProject(in, sink);
 }

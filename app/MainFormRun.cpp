@@ -2,10 +2,7 @@
 #include "app/MainForm.h"
 
 #include "app/MessageBox.h"
-#include "search/GridCheck.h"
-#include "search/engine/EngineSolver.h"
-#include "search/RouteRun.h"
-#include "search/RouteSearch.h"
+#include "search/RunPlan.h"
 #include "search/RunText.h"
 #include "ui_MainForm.h"
 
@@ -14,7 +11,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
-#include <optional>
 
 namespace {
 
@@ -59,12 +55,19 @@ void SwitchToIdle(Ui::TMainForm *ui)
     ui->ffnen1->setEnabled(true);
 }
 
-QStringList PlaceNames(const TStringGrid &grid, int places)
+QStringList PlaceNames(const TStringGrid &grid)
 {
     QStringList names;
-    for (int c = 1; c <= places; ++c)
+    for (int c = 1; c < grid.columnCount(); ++c)
         names << grid.cell(c, 0);
     return names;
+}
+
+void ShowLines(QTextEdit *box, const QStringList &lines)
+{
+    box->clear();
+    for (const QString &line : lines)
+        AddLine(box, line);
 }
 
 } // namespace
@@ -95,51 +98,32 @@ void TMainForm::BerechneWeg()
     });
 
     const TStringGrid &grid = *ui()->StringGrid1;
-    const int places = grid.rowCount() - 1;
-    const int start = ui()->ComboBox1->currentIndex();
-    const int dest = ui()->ComboBox2->currentIndex();
-    const bool onePlaceRoundTrip = places == 1 && TRouteSearch::IsRoundTrip(start, dest);
-    const auto distances = GridCheck::Read(
-        places, [&grid](int c, int r) { return grid.cell(c, r); }, onePlaceRoundTrip);
-    if (!distances) {
+    TRunPlan plan(
+        PlaceNames(grid), [&grid](int c, int r) { return grid.cell(c, r); }, ui()->ComboBox1->currentIndex(),
+        ui()->ComboBox2->currentIndex());
+    if (plan.Verdict() == TRunPlan::TVerdict::GridError) {
         TMessageBox::show(this, RunText::kGridError, QString(), QMessageBox::Ok, QMessageBox::Critical);
         return;
     }
-    TRouteSearch search(*distances, start, dest);
-    if (search.poscount < 2)
+    if (plan.Verdict() == TRunPlan::TVerdict::NothingToRun)
         return;
 
     QTextEdit *result = ui()->Memo2;
-    std::optional<TEngineSolver> engine; // where the enumeration would take long
-    TRouteSolver *solver = &search;
     try {
         result->clear();
-        search.PrepareRoutes();
-        if (search.freecount > TEngineSolver::kEnumerationUpTo)
-            solver = &engine.emplace(*distances, start, dest);
+        plan.Prepare();
         breakrender = false;
         AddLine(result, RunText::kStart);
         SwitchToRunning(ui());
-        const QStringList names = PlaceNames(grid, places);
-        TRouteRun run(*solver, [&](double percent) {
-            result->clear();
-            AddLine(result, RunText::Progress(percent));
-            if (engine && solver->HasBest()) {
-                // A long engine run shows the best route it knows, improving as it works.
-                AddLine(result, RunText::Result(solver->BestDistance()));
-                AddLine(result, RunText::Route(names, solver->BestRoute()));
-            }
+        plan.Execute([&](const QStringList &lines) {
+            ShowLines(result, lines);
             QCoreApplication::processEvents();
             return !breakrender;
         });
-        run.Execute();
     } catch (...) {
         SwitchToIdle(ui());
         throw;
     }
     SwitchToIdle(ui());
-    if (solver->HasBest()) {
-        AddLine(result, RunText::Result(solver->BestDistance()));
-        AddLine(result, RunText::Route(PlaceNames(grid, places), solver->BestRoute()));
-    }
+    ShowLines(result, plan.ResultLines());
 }

@@ -1,68 +1,55 @@
 // The place list, the distance grid, the selectors and the distance memory.
 #include "app/MainForm.h"
 
+#include "app/TypedText.h"
+
 #include "table/DistanceText.h"
+#include "table/GridTexts.h"
+#include "table/MerkeIndex.h"
 #include "table/MerkeRec.h"
+#include "table/PlaceList.h"
 #include "ui_MainForm.h"
 #include "util/DynaArray.h"
 
+#include <QSignalBlocker>
+
 namespace {
 
-const QString kCorner = QStringLiteral("Entfernung");
-const QString kAny = QStringLiteral("Beliebig");
-
-// Fills a selector with "Beliebig" and the places; the selection stays by position.
-void RefillSelector(QComboBox *box, const QStringList &places, int index)
+void RefillSelector(QComboBox *box, const QStringList &items, int previous)
 {
     box->clear();
-    box->addItem(kAny);
-    box->addItems(places);
-    box->setCurrentIndex(index < 0 ? 1 : index);
+    box->addItems(items);
+    box->setCurrentIndex(GridTexts::KeptSelection(previous));
 }
 
 } // namespace
 
-// The place list is the text's lines, split at line breaks only: a long name
-// that the box wraps on screen stays one place. A final line break adds none.
-QStringList TMainForm::PlaceList() const
-{
-    QString text = ui()->Memo1->toPlainText();
-    if (text.isEmpty())
-        return {};
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    return text.split(u'\n');
-}
-
 void TMainForm::Memo1Change()
 {
-    const QStringList places = PlaceList();
+    const QString text = TypedText(*ui()->Memo1->document());
+    const QStringList places = PlaceList::FromText(text);
+    if (places.size() > PlaceList::kMaxPlaces) {
+        // The list goes back to what it was; the grid has not been touched.
+        const QSignalBlocker quiet(ui()->Memo1);
+        ui()->Memo1->setPlainText(placesText_);
+        PlaceList::CheckCount(places.size());
+    }
+    placesText_ = text;
     if (places.isEmpty())
         return;
-    TStringGrid *grid = ui()->StringGrid1;
-    const int n = static_cast<int>(places.size());
-    grid->setRowCount(n + 1);
-    grid->setColumnCount(n + 1);
-    grid->setCell(0, 0, kCorner);
-    for (int i = 0; i < n; ++i) {
-        grid->setCell(i + 1, 0, places[i]);
-        grid->setCell(0, i + 1, places[i]);
-        grid->setCell(i + 1, i + 1, QStringLiteral("0"));
-    }
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            if (i == j)
-                continue;
-            double ent = 0;
-            const bool known = WeistDu(grid->cell(i + 1, 0), grid->cell(0, j + 1), ent);
-            grid->setCell(i + 1, j + 1, known ? DistanceText::Format(ent) : QString());
-        }
-    }
+    const GridTexts::Lookup lookup = [this](QStringView a, QStringView b) -> std::optional<double> {
+        double ent = 0;
+        if (WeistDu(a, b, ent))
+            return ent;
+        return std::nullopt;
+    };
+    ui()->StringGrid1->rebuild([&](TCellTexts &cells) { GridTexts::Fill(cells, places, lookup); });
 
     const int start = ui()->ComboBox1->currentIndex();
     const int dest = ui()->ComboBox2->currentIndex();
-    RefillSelector(ui()->ComboBox1, places, start);
-    RefillSelector(ui()->ComboBox2, places, dest);
+    const QStringList items = GridTexts::SelectorItems(places);
+    RefillSelector(ui()->ComboBox1, items, start);
+    RefillSelector(ui()->ComboBox2, items, dest);
 }
 
 void TMainForm::StringGrid1SetEditText(int ACol, int ARow, const QString &Value)
@@ -70,10 +57,11 @@ void TMainForm::StringGrid1SetEditText(int ACol, int ARow, const QString &Value)
     TStringGrid *grid = ui()->StringGrid1;
     grid->setCell(ARow, ACol, Value);
     if (ACol == ARow) {
-        grid->setCell(ARow, ACol, QStringLiteral("0"));
+        grid->setCell(ARow, ACol, GridTexts::kDiagonal);
         return;
     }
-    if (Value.isEmpty())
+    // Only a finished edit is remembered: "1" on the way to "1.5" is not a distance the user gave.
+    if (Value.isEmpty() || grid->typing())
         return;
     const auto d = DistanceText::Parse(Value);
     if (!d)
@@ -87,7 +75,7 @@ void TMainForm::StringGrid1SetEditText(int ACol, int ARow, const QString &Value)
 
 bool TMainForm::WeistDu(QStringView str1, QStringView str2, double &ent)
 {
-    const TMerkeRec *rec = FindPair(*merke, str1, str2);
+    const TMerkeRec *rec = merkeIndex_.Find(*merke, str1, str2);
     if (!rec)
         return false;
     ent = rec->ent;
@@ -96,7 +84,7 @@ bool TMainForm::WeistDu(QStringView str1, QStringView str2, double &ent)
 
 void TMainForm::MerkeDir(QStringView str1, QStringView str2, double ent)
 {
-    if (FindPair(*merke, str1, str2)) {
+    if (merkeIndex_.Find(*merke, str1, str2)) {
         amerke->ent = ent;
         return;
     }

@@ -4,11 +4,26 @@ bool TMessageBox::answering_ = false;
 std::deque<QMessageBox::StandardButton> TMessageBox::answers_;
 std::vector<TMessageBox::Shown> TMessageBox::shown_;
 
-QMessageBox::StandardButton TMessageBox::show(QWidget *parent, const QString &text, const QString &caption,
-                                              QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
+namespace {
+
+QMessageBox::StandardButton FirstButton(QMessageBox::StandardButtons buttons)
 {
+    for (const auto b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Abort, QMessageBox::Retry})
+        if (buttons.testFlag(b))
+            return b;
+    return QMessageBox::NoButton;
+}
+
+} // namespace
+
+QMessageBox::StandardButton TMessageBox::show(QWidget *parent, const QString &text, const QString &caption,
+                                              QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                              QMessageBox::StandardButton defaultButton)
+{
+    if (defaultButton == QMessageBox::NoButton)
+        defaultButton = FirstButton(buttons);
     if (answering_) {
-        shown_.push_back({text, caption, buttons, icon});
+        shown_.push_back({text, caption, buttons, icon, defaultButton});
         if (!answers_.empty()) {
             const auto answer = answers_.front();
             answers_.pop_front();
@@ -20,6 +35,7 @@ QMessageBox::StandardButton TMessageBox::show(QWidget *parent, const QString &te
         return QMessageBox::NoButton;
     }
     QMessageBox box(icon, caption, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

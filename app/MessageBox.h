@@ -15,11 +15,15 @@ public:
         QString caption;
         QMessageBox::StandardButtons buttons;
         QMessageBox::Icon icon;
+        QMessageBox::StandardButton defaultButton;
     };
 
     // An empty caption leaves the platform's default (the application's name).
-    static QMessageBox::StandardButton show(QWidget *parent, const QString &text, const QString &caption,
-                                            QMessageBox::StandardButtons buttons, QMessageBox::Icon icon);
+    // Enter presses `defaultButton`; without one, the first of the buttons in
+    // the order OK, Yes, Abort, Retry, as a plain Windows message box has it.
+    static QMessageBox::StandardButton
+    show(QWidget *parent, const QString &text, const QString &caption, QMessageBox::StandardButtons buttons,
+         QMessageBox::Icon icon, QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
     // Answering mode for tests. Without a queued answer a box is answered as if
     // it had been closed: Cancel, else No, else OK.

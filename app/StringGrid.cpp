@@ -1,14 +1,85 @@
 #include "app/StringGrid.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxHeadingWidth = 160;
+
+} // namespace
+
+// The grid's texts as a table model: row and column 0 hold the headings, which
+// the view shows in its headers.
+class TGridModel final : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : cells.Size();
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : cells.Size();
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return {};
+        return cells.Cell(index.column(), index.row());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole || !cells.Contains(section, 0))
+            return {};
+        return orientation == Qt::Horizontal ? cells.Cell(section, 0) : cells.Cell(0, section);
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (index.column() == 0 || index.row() == 0)
+            return Qt::ItemIsEnabled;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    }
+
+    void cellChanged(int col, int row)
+    {
+        const QModelIndex at = index(row, col);
+        emit dataChanged(at, at);
+        if (row == 0)
+            emit headerDataChanged(Qt::Horizontal, col, col);
+        if (col == 0)
+            emit headerDataChanged(Qt::Vertical, row, row);
+    }
+    void rebuild(const std::function<void(TCellTexts &)> &fill)
+    {
+        beginResetModel();
+        const auto end = qScopeGuard([this] { endResetModel(); });
+        fill(cells);
+    }
+
+    TCellTexts cells;
+};
 
 // Hands every change of the editor's text to the grid, not only the final one.
 class TGridEditDelegate : public QStyledItemDelegate {
 public:
-    explicit TGridEditDelegate(TStringGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    explicit TGridEditDelegate(TStringGrid *grid) : QStyledItemDelegate(grid), grid_(grid)
+    {
+        // Esc closes the editor without setModelData; the cell keeps what was typed.
+        connect(this, &QAbstractItemDelegate::closeEditor, grid,
+                [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                    if (hint == QAbstractItemDelegate::RevertModelCache && open_.isValid())
+                        grid_->storeEditorText(open_.column(), open_.row(),
+                                               grid_->cell(open_.column(), open_.row()), false);
+                    open_ = QPersistentModelIndex();
+                });
+    }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
                           const QModelIndex &index) const override
@@ -16,9 +87,10 @@ public:
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
         const int col = index.column(), row = index.row();
+        open_ = index;
         QObject::connect(
             editor, &QLineEdit::textEdited, grid_,
-            [grid = grid_, col, row](const QString &text) { grid->storeEditorText(col, row, text); });
+            [grid = grid_, col, row](const QString &text) { grid->storeEditorText(col, row, text, true); });
         return editor;
     }
 
@@ -29,22 +101,27 @@ public:
 
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
-        grid_->storeEditorText(index.column(), index.row(), static_cast<QLineEdit *>(editor)->text());
+        open_ = QPersistentModelIndex();
+        grid_->storeEditorText(index.column(), index.row(), static_cast<QLineEdit *>(editor)->text(), false);
     }
 
 private:
     TStringGrid *grid_;
+    mutable QPersistentModelIndex open_; // the cell whose editor is open, until its text is handed over
 };
 
-TStringGrid::TStringGrid(QWidget *parent) : QTableWidget(5, 5, parent), corner_(new QLabel(this))
+TStringGrid::TStringGrid(QWidget *parent)
+    : QTableView(parent), model_(new TGridModel(this)), corner_(new QLabel(this))
 {
+    model_->cells.Reset(5);
+    setModel(model_);
     horizontalHeader()->setDefaultSectionSize(64);
     horizontalHeader()->setMinimumSectionSize(24);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setSectionsClickable(false);
     verticalHeader()->setDefaultSectionSize(24);
     verticalHeader()->setMinimumWidth(64);
-    verticalHeader()->setMaximumWidth(160); // a long name is cut, not the grid
+    verticalHeader()->setMaximumWidth(kMaxHeadingWidth); // a long name is cut, not the grid
     verticalHeader()->setTextElideMode(Qt::ElideRight);
     verticalHeader()->setSectionsClickable(false);
     setCornerButtonEnabled(false);
@@ -55,53 +132,70 @@ TStringGrid::TStringGrid(QWidget *parent) : QTableWidget(5, 5, parent), corner_(
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setRowHidden(0, true);
-    setColumnHidden(0, true);
+    setTabKeyNavigation(false);
+    showHeadings();
 }
+
+const TCellTexts &TStringGrid::cells() const { return model_->cells; }
 
 QString TStringGrid::cell(int col, int row) const
 {
-    const QTableWidgetItem *it = item(row, col);
-    return it ? it->text() : QString();
+    return cells().Contains(col, row) ? cells().Cell(col, row) : QString();
 }
 
 void TStringGrid::setCell(int col, int row, const QString &text)
 {
-    if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount())
+    if (!cells().Contains(col, row) || cells().Cell(col, row) == text)
         return;
-    QTableWidgetItem *it = item(row, col);
-    if (!it) {
-        it = new QTableWidgetItem(text);
-        it->setFlags(isFixed(col, row) ? Qt::ItemIsEnabled
-                                       : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-        setItem(row, col, it);
-    } else if (it->text() != text) {
-        it->setText(text);
-    }
-    if (isFixed(col, row))
-        showHeading(col, row, text);
+    model_->cells.SetCell(col, row, text);
+    model_->cellChanged(col, row);
+    if (col == 0 && row == 0)
+        showHeadings();
 }
 
-void TStringGrid::showHeading(int col, int row, const QString &text)
+void TStringGrid::rebuild(const std::function<void(TCellTexts &)> &fill)
 {
-    // Row 0 and column 0 are hidden; their texts label the other columns and rows.
-    if (col == 0 && row == 0) {
-        corner_->setText(text);
-    } else if (row == 0) {
-        setHorizontalHeaderItem(col, new QTableWidgetItem(text));
-    } else if (col == 0) {
-        setVerticalHeaderItem(row, new QTableWidgetItem(text));
-    }
+    model_->rebuild(fill);
+    showHeadings();
+}
+
+// Row 0 and column 0 are hidden; their texts label the other columns and rows.
+void TStringGrid::showHeadings()
+{
+    setRowHidden(0, true);
+    setColumnHidden(0, true);
+    corner_->setText(cell(0, 0));
+    // The row headings are at least as wide as the corner's text, which sits above them.
+    verticalHeader()->setMinimumWidth(std::clamp(corner_->sizeHint().width(), 64, kMaxHeadingWidth));
+}
+
+void TStringGrid::editCell(int col, int row)
+{
+    const QModelIndex at = model_->index(row, col);
+    setCurrentIndex(at);
+    edit(at);
+}
+
+void TStringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab in an open editor would move to the next cell and edit it; it leaves the grid instead.
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave = next || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (leave)
+        focusNextPrevChild(next);
 }
 
 void TStringGrid::updateGeometries()
 {
-    QTableWidget::updateGeometries();
+    QTableView::updateGeometries();
     corner_->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
 }
 
-void TStringGrid::storeEditorText(int col, int row, const QString &text)
+void TStringGrid::storeEditorText(int col, int row, const QString &text, bool typing)
 {
     setCell(col, row, text);
+    typing_ = typing;
+    const auto reset = qScopeGuard([this] { typing_ = false; });
     emit setEditText(col, row, text);
 }

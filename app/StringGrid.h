@@ -3,33 +3,58 @@
 // in the grid like every other cell (so a project can store them) and shown in
 // the view's headers, which stay in sight while the distances scroll.
 //
+// The texts live in one TCellTexts behind a table model, so a grid of
+// thousands of places costs no object per cell; the view paints only what it
+// shows.
+//
+// Tab and Backtab leave the grid for the next control (an open editor hands
+// its text over first); the arrow keys move from cell to cell.
+//
 // setEditText(col, row, text) fires after the grid has stored the editor's
-// text in the cell: on every change of the editor's text and once more when
-// the editor closes.
+// text in the cell: on every change of the editor's text (typing() is true
+// then) and once more when the editor closes, however it closes.
 #pragma once
 
-#include <QTableWidget>
+#include "table/CellTexts.h"
+
+#include <QTableView>
+#include <functional>
 
 class QLabel;
+class TGridModel;
 
-class TStringGrid : public QTableWidget {
+class TStringGrid : public QTableView {
     Q_OBJECT
 public:
     explicit TStringGrid(QWidget *parent = nullptr);
 
+    int rowCount() const { return cells().Size(); }
+    int columnCount() const { return cells().Size(); }
     QString cell(int col, int row) const;
     // A cell outside the grid's size is ignored.
     void setCell(int col, int row, const QString &text);
     bool isFixed(int col, int row) const { return col == 0 || row == 0; }
+    const TCellTexts &cells() const;
+    // Lets `fill` write every cell of the grid (it may change the size), then shows them.
+    void rebuild(const std::function<void(TCellTexts &)> &fill);
+
+    // True while setEditText reports a change of an open editor's text, false
+    // when it reports the text that the closing editor left in the cell.
+    bool typing() const { return typing_; }
+    // Makes (col, row) the current cell and opens its editor.
+    void editCell(int col, int row);
 
 signals:
     void setEditText(int col, int row, const QString &text);
 
 private:
     friend class TGridEditDelegate;
-    void storeEditorText(int col, int row, const QString &text);
-    void showHeading(int col, int row, const QString &text);
+    void storeEditorText(int col, int row, const QString &text, bool typing);
+    void showHeadings();
     void updateGeometries() override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
+    TGridModel *model_;
     QLabel *corner_;
+    bool typing_ = false;
 };

@@ -9,6 +9,7 @@ if [[ "${1:-}" == test ]]; then
   packages+=(clang libclang-rt-14-dev) # the fuzz targets: clang with libFuzzer and the sanitizers
   # printing read back from PDF, a real print spooler, desktop entry checks
   packages+=(poppler-utils cups printer-driver-cups-pdf desktop-file-utils appstream)
+  packages+=(xvfb x11-utils) # window titles as an X11 desktop shows them
 fi
 if [[ "${1:-}" == screenshot ]]; then
   packages+=(xvfb xdotool imagemagick fonts-dejavu-core)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the print queue for the spooler test: CUPS with a queue that writes
 # every job as a PDF file into a folder of its own. Starts cupsd if it is not
-# running. The queue becomes the system's default printer when there is none;
-# the test sees it as the default in any case through PRINTER.
+# running. The system's default printer stays as it was: the test sees the queue
+# as its default through PRINTER.
 # Prints the variables the test reads, for scripts/test.sh to export.
 set -euo pipefail
 queue=TrassiloTest
@@ -28,9 +28,6 @@ printf 'Out %s\nLabel 1\n' "$out" | $sudo tee /etc/cups/cups-pdf-trassilo-test.c
 ppd=$(timeout 30 lpinfo -m | awk '/CUPS-PDF_noopt\.ppd/ && !found {print $1; found = 1}')
 [[ -n $ppd ]] || { echo "the cups-pdf driver is missing" >&2; exit 1; }
 timeout 30 $sudo lpadmin -p "$queue" -E -v cups-pdf:/trassilo-test -m "$ppd" 2>/dev/null
-if [[ $(timeout 10 lpstat -d 2>/dev/null) == *'no system default'* ]]; then
-  timeout 30 $sudo lpadmin -d "$queue"
-fi
 
 echo "PRINTER=$queue"
 echo "TRASSILO_TEST_QUEUE=$queue"

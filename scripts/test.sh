@@ -1,28 +1,51 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Trassilo with its tests and runs them.
+# The project's test command (CI runs it through .ci/run). In this order it
+# installs the Debian packages that are missing; fails on C++ files that
+# clang-format 14 would change; builds with warnings as errors everything with
+# the benchmarks (build-tests), the core tests, engine tests and fuzz targets
+# with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan, clang) and the
+# engine tests with ThreadSanitizer (build-tsan); fuzzes the two file readers;
+# runs the tests under the sanitizers, and last all tests of build-tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
+
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run -Werror
+
+# build DIR TARGET CMAKE_OPTION...: configures one build folder and builds TARGET
+# (all: everything) in it.
+build() {
+  local dir=$1 target=$2
+  shift 2
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRASSILO_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" --parallel 2 --target "$target"
+}
+# The sanitizer builds hold the core only, at -O1 with line tables: the
+# sanitizers' own advice, and half the compile time of -O2 -g.
+sanitized() { build "$@" -DTRASSILO_CORE_ONLY=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"; }
+
 # The benchmarks are built too (not run), so they cannot break unnoticed.
-cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRASSILO_BUILD_TESTS=ON \
-      -DTRASSILO_BUILD_BENCH=ON
-cmake --build build-tests --parallel 2
-# Fuzz the two file readers for a short fixed time with ASan and UBSan.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DTRASSILO_CORE_ONLY=ON -DTRASSILO_BUILD_TESTS=OFF -DTRASSILO_BUILD_FUZZ=ON
-cmake --build build-fuzz --parallel 2
+build build-tests all -DTRASSILO_BUILD_BENCH=ON
+sanitized build-asan all -DCMAKE_CXX_COMPILER=clang++ -DTRASSILO_BUILD_FUZZ=ON
+sanitized build-tsan engine_tests -DTRASSILO_SANITIZE=thread
+
+# Fuzz the two file readers for a short fixed time.
 for reader in project settings; do
   corpus=$(mktemp -d)
-  build-fuzz/tests/fuzz/${reader}_reader_fuzz -max_total_time=20 -print_final_stats=1 \
-      -artifact_prefix=build-fuzz/ "$corpus" "tests/data/$reader"
+  build-asan/tests/fuzz/${reader}_reader_fuzz -max_total_time=20 -print_final_stats=1 \
+      -artifact_prefix=build-asan/ "$corpus" "tests/data/$reader"
   rm -rf "$corpus"
 done
 
+ctest --test-dir build-asan --output-on-failure -j2
+build-tsan/tests/engine_tests --gtest_brief=1
+
 # The tests come last, so that their summary closes the output.
-# A PDF print queue for the test that sends a job through the spooler.
+# A PDF print queue for the test that sends a job through the spooler; it is
+# named to the test in PRINTER and never made the system's default printer.
 queue_env=$(scripts/test-print-queue.sh)
 set -a
 eval "$queue_env"
 set +a
-cd build-tests
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-tests --output-on-failure -j2
+echo "scripts/test.sh passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"

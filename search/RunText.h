@@ -11,6 +11,9 @@ namespace RunText {
 inline const QString kGridError =
     QStringLiteral("Es wurden noch nicht alle Entfernungen korrekt eingetragen!");
 inline const QString kStart = QStringLiteral("Berechne Strecke...");
+// Under the result line when the route's length went beyond the largest number.
+inline const QString kOverflow =
+    QStringLiteral("Die Summe der Entfernungen ist zu groß für den Zahlenbereich (Überlauf).");
 
 // "39,6825% fertig": 4 decimals with the user's decimal separator, no space.
 QString Progress(double percent);

@@ -3,7 +3,6 @@
 #include "store/ProjectData.h"
 #include "store/ProjectSink.h"
 #include "util/FileFields.h"
-#include "util/UntypedFile.h"
 
 namespace {
 
@@ -14,7 +13,7 @@ QString WithLf(QString text)
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 }
 
-QString ReadText(TUntypedFile &file)
+QString ReadText(TFieldReader &file)
 {
     QString text;
     ReadWString(file, text);
@@ -22,7 +21,7 @@ QString ReadText(TUntypedFile &file)
 }
 
 // A fixed field is used only when it was read in full.
-std::int32_t ReadCheckedInt32(TUntypedFile &file)
+std::int32_t ReadCheckedInt32(TFieldReader &file)
 {
     const std::int32_t value = ReadInt32(file);
     file.Check();
@@ -31,7 +30,7 @@ std::int32_t ReadCheckedInt32(TUntypedFile &file)
 
 } // namespace
 
-void WriteProject(TUntypedFile &file, const TProjectData &project)
+void WriteProject(TFieldWriter &file, const TProjectData &project)
 {
     WriteWString(file, WithCrLf(project.places));
     WriteWString(file, WithCrLf(project.result));
@@ -39,14 +38,14 @@ void WriteProject(TUntypedFile &file, const TProjectData &project)
     WriteInt32(file, project.dest);
     WriteInt32(file, project.lastRow);
     WriteInt32(file, project.lastCol);
-    if (project.lastRow < 0 || project.lastCol < 0)
-        return;
-    for (std::int64_t c = 0; c <= project.lastCol; ++c)
-        for (std::int64_t r = 0; r <= project.lastRow; ++r)
-            WriteWString(file, project.cell(static_cast<int>(c), static_cast<int>(r)));
+    if (project.lastRow >= 0 && project.lastCol >= 0)
+        for (std::int64_t c = 0; c <= project.lastCol; ++c)
+            for (std::int64_t r = 0; r <= project.lastRow; ++r)
+                WriteWString(file, project.cell(static_cast<int>(c), static_cast<int>(r)));
+    file.Flush();
 }
 
-void ReadProject(TUntypedFile &file, TProjectSink &sink)
+void ReadProject(TFieldReader &file, TProjectSink &sink)
 {
     sink.SetPlaces(WithLf(ReadText(file)));
     sink.SetResult(WithLf(ReadText(file)));

@@ -7,15 +7,16 @@
 // the program has always written them; reading accepts CR LF, LF and CR alike.
 #pragma once
 
+class TFieldReader;
+class TFieldWriter;
 class TProjectSink;
-class TUntypedFile;
 struct TProjectData;
 
-// Writes every field; a failure raises the I/O error at once or at Commit().
-void WriteProject(TUntypedFile &file, const TProjectData &project);
+// Writes every field and hands them all to the stream; a failure raises the I/O error.
+void WriteProject(TFieldWriter &file, const TProjectData &project);
 
 // Hands each field to `sink` as soon as it was read in full. An I/O error ends the
 // read; what was handed over stays handed over. A negative last row or column
-// means no cells. Reading stops at the end of the file, so it never runs longer
+// means no cells. Reading stops at the end of the bytes, so it never runs longer
 // than the file.
-void ReadProject(TUntypedFile &file, TProjectSink &sink);
+void ReadProject(TFieldReader &file, TProjectSink &sink);

@@ -3,11 +3,10 @@
 #include "table/MerkeRec.h"
 #include "util/DynaArray.h"
 #include "util/FileFields.h"
-#include "util/UntypedFile.h"
 
 #include <new>
 
-void WriteSettings(TUntypedFile &file, TDynaArray &merke)
+void WriteSettings(TFieldWriter &file, TDynaArray &merke)
 {
     WriteInt32(file, static_cast<std::int32_t>(merke.count));
     for (std::uint32_t i = 0; i < merke.count; ++i) {
@@ -16,9 +15,10 @@ void WriteSettings(TUntypedFile &file, TDynaArray &merke)
         WriteWString(file, NameOf(rec->str2));
         WriteDouble(file, rec->ent);
     }
+    file.Flush();
 }
 
-void ReadSettings(TUntypedFile &file, TDynaArray &merke)
+void ReadSettings(TFieldReader &file, TDynaArray &merke)
 {
     ClearMemory(merke);
     const std::int32_t count = ReadInt32(file);

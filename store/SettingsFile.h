@@ -4,13 +4,16 @@
 #pragma once
 
 class TDynaArray;
-class TUntypedFile;
+class TFieldReader;
+class TFieldWriter;
 
 // `merke` holds TMerkeRec records. A name without a buffer is written as empty.
-void WriteSettings(TUntypedFile &file, TDynaArray &merke);
+// Hands every field to the stream; a failure raises the I/O error.
+void WriteSettings(TFieldWriter &file, TDynaArray &merke);
 
 // Replaces the records of `merke` (freeing their names) with the file's. A count
 // of 0 or less means none. An I/O error ends the read and keeps the records read
 // in full before it: a record is added only once both names and the distance are
-// there, so no record is ever left without names.
-void ReadSettings(TUntypedFile &file, TDynaArray &merke);
+// there, so no record is ever left without names. Bytes after the last record are
+// left unread (Remaining()).
+void ReadSettings(TFieldReader &file, TDynaArray &merke);

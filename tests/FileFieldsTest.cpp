@@ -30,10 +30,10 @@ TEST_F(FileFields, WideStringBytesAndBack)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(saved([&](TUntypedFile &f) { WriteWString(f, c.text); }).toHex(), c.bytes.toHex());
+        EXPECT_EQ(saved([&](TFieldWriter &f) { WriteWString(f, c.text); }).toHex(), c.bytes.toHex());
         QString text = QStringLiteral("before");
         EXPECT_EQ(loaded(c.bytes,
-                         [&](TUntypedFile &f) {
+                         [&](TFieldReader &f) {
                              ReadWString(f, text);
                              EXPECT_EQ(f.Remaining(), 0);
                          }),
@@ -44,13 +44,13 @@ TEST_F(FileFields, WideStringBytesAndBack)
 
 TEST_F(FileFields, NumbersAreLittleEndian)
 {
-    const QByteArray bytes = saved([](TUntypedFile &f) {
+    const QByteArray bytes = saved([](TFieldWriter &f) {
         WriteInt32(f, -2);
         WriteDouble(f, 12.5);
     });
     EXPECT_EQ(bytes.toHex(), QByteArray("feffffff0000000000002940"));
     EXPECT_EQ(loaded(bytes,
-                     [](TUntypedFile &f) {
+                     [](TFieldReader &f) {
                          EXPECT_EQ(ReadInt32(f), -2);
                          EXPECT_EQ(ReadDouble(f), 12.5);
                          f.Check();
@@ -58,16 +58,73 @@ TEST_F(FileFields, NumbersAreLittleEndian)
               "");
 }
 
-TEST_F(FileFields, WideStringCutAtEveryOffsetLeavesTheTarget)
+TEST_F(FileFields, WideStringStoppedAtEveryOffsetLeavesTheTarget)
 {
     const QByteArray field = QByteArray::fromHex("050000004f007200740020003100");
-    for (int cut = 0; cut < 14; ++cut) {
-        SCOPED_TRACE(cut);
-        QString text = QStringLiteral("before");
-        EXPECT_EQ(loaded(field.left(cut), [&](TUntypedFile &f) { ReadWString(f, text); }),
-                  "Read beyond end of file");
-        EXPECT_EQ(text, QStringLiteral("before"));
+    for (int at = 0; at < 14; ++at) {
+        for (auto &stopped : StoppedReads(field, at)) {
+            SCOPED_TRACE(testing::Message() << stopped.how << " at " << at);
+            QString text = QStringLiteral("before");
+            EXPECT_EQ(loaded(stopped.stream, [&](TFieldReader &f) { ReadWString(f, text); }), stopped.error);
+            EXPECT_EQ(text, QStringLiteral("before"));
+        }
     }
+}
+
+// Fields written to a disk that takes only so many bytes: short, full, or failing.
+TEST_F(FileFields, WriteFailingAtEveryByteRaisesTheDisksError)
+{
+    const auto writeSample = [](TFieldWriter &f) {
+        WriteWString(f, QStringLiteral("Ort 1"));
+        WriteInt32(f, 7);
+        WriteDouble(f, 1.5);
+        f.Flush();
+    };
+    const QByteArray whole = saved(writeSample);
+    ASSERT_EQ(whole.size(), 14 + 4 + 8);
+    const struct {
+        int error;
+        std::string message;
+    } disks[] = {{0, "Disk full"}, {ENOSPC, "Disk full"}, {EIO, "I/O error 5"}};
+    for (const auto &disk : disks) {
+        for (int budget = 0; budget < whole.size(); ++budget) {
+            SCOPED_TRACE(testing::Message() << "error " << disk.error << " after " << budget << " bytes");
+            TFailStream out({}, budget, disk.error);
+            TFieldWriter writer(out);
+            EXPECT_EQ(IoErrorOf([&] { writeSample(writer); }), disk.message);
+            EXPECT_EQ(out.written, whole.left(budget));
+        }
+    }
+}
+
+// A file is taken in one read and written in blocks, not a call per field.
+TEST_F(FileFields, OneReadAndLargeBlocks)
+{
+    const QString name(40'000, QChar(u'x'));
+    TFailStream out;
+    {
+        TFieldWriter writer(out);
+        for (int i = 0; i < 10; ++i)
+            WriteWString(writer, name);
+        for (int i = 0; i < 10'000; ++i)
+            WriteInt32(writer, i);
+        writer.Flush();
+    }
+    EXPECT_EQ(out.written.size(), 10 * 80'004 + 40'000);
+    EXPECT_LE(out.writes, 14); // 840,040 bytes in blocks of 64 KiB
+
+    TFailStream in(out.written);
+    EXPECT_EQ(loaded(in,
+                     [&](TFieldReader &f) {
+                         QString text;
+                         for (int i = 0; i < 10; ++i)
+                             ReadWString(f, text);
+                         EXPECT_EQ(text, name);
+                         EXPECT_EQ(ReadInt32(f), 0);
+                         f.Check();
+                     }),
+              "");
+    EXPECT_EQ(in.reads, 1);
 }
 
 TEST_F(FileFields, ImpossibleCountsFailBeforeAnyTextIsMade)
@@ -79,7 +136,7 @@ TEST_F(FileFields, ImpossibleCountsFailBeforeAnyTextIsMade)
         qToLittleEndian(count, bytes.data());
         QString text;
         EXPECT_EQ(loaded(bytes + QByteArray(4, 'x'), // two code units left
-                         [&](TUntypedFile &f) {
+                         [&](TFieldReader &f) {
                              try {
                                  ReadWString(f, text);
                              } catch (const EInOutError &) {
@@ -92,19 +149,16 @@ TEST_F(FileFields, ImpossibleCountsFailBeforeAnyTextIsMade)
 }
 
 // A plain field that comes up short is reported by the next wide-string field,
-// or not at all when the file is closed first.
+// once; the bytes that arrived make its value, the rest zero.
 TEST_F(FileFields, PendingErrorFlow)
 {
     QString text;
     EXPECT_EQ(loaded(QByteArray::fromHex("0102"),
-                     [&](TUntypedFile &f) {
-                         EXPECT_EQ(ReadInt32(f), 0x0201); // the bytes that arrived, the rest zero
+                     [&](TFieldReader &f) {
+                         EXPECT_EQ(ReadInt32(f), 0x0201);
                          EXPECT_EQ(IoErrorOf([&] { ReadWString(f, text); }), "Read beyond end of file");
                          f.Check(); // raised once, then cleared
-                         ReadDouble(f);
-                         f.Close();
-                         EXPECT_EQ(f.Open(path(), TUntypedFile::Mode::Read), 0);
-                         f.Check();
+                         EXPECT_EQ(ReadDouble(f), 0.0);
                      }),
               "");
 }

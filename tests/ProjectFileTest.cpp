@@ -4,7 +4,6 @@
 #include "store/ProjectFile.h"
 #include "util/FileFields.h"
 
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
 #include <climits>
@@ -38,13 +37,14 @@ bool operator==(const TProjectData &a, const TProjectData &b)
 
 class ProjectFile : public FileTest {
 protected:
-    QByteArray save(const TProjectData &project)
+    static QByteArray save(const TProjectData &project)
     {
-        return saved([&](TUntypedFile &file) { WriteProject(file, project); });
+        return saved([&](TFieldWriter &file) { WriteProject(file, project); });
     }
-    std::string load(const QByteArray &bytes, TProjectRecorder &recorder)
+    template <class Bytes>
+    static std::string load(Bytes &&bytes, TProjectRecorder &recorder)
     {
-        return loaded(bytes, [&](TUntypedFile &file) { ReadProject(file, recorder); });
+        return loaded(bytes, [&](TFieldReader &file) { ReadProject(file, recorder); });
     }
 };
 
@@ -112,9 +112,9 @@ TEST_F(ProjectFile, LineBreaksAreReadInEveryFormAndWrittenAsCrLf)
     }
 }
 
-// Cut at every offset: every field that lies wholly before the cut is handed
-// over, nothing after it, and the read ends with "Read beyond end of file".
-TEST_F(ProjectFile, CutAtEveryOffsetHandsOverWhatCameBefore)
+// Stopped at every offset: every field that lies wholly before the stop is
+// handed over, nothing after it, and the read ends with the error of the stop.
+TEST_F(ProjectFile, StoppedAtEveryOffsetHandsOverWhatCameBefore)
 {
     const QByteArray whole = ReadAll(TestData(QStringLiteral("project/startup.weg")));
     const TProjectData full = StartupProject();
@@ -126,21 +126,37 @@ TEST_F(ProjectFile, CutAtEveryOffsetHandsOverWhatCameBefore)
         ends << (at += 4 + 2 * static_cast<int>(cell.size()));
     ASSERT_EQ(ends.back(), whole.size());
 
-    for (int cut = 0; cut <= whole.size(); ++cut) {
-        SCOPED_TRACE(cut);
-        TProjectRecorder recorder;
-        const std::string error = load(whole.left(cut), recorder);
-        const auto expected =
-            static_cast<int>(std::count_if(ends.begin(), ends.end(), [&](int e) { return e <= cut; }));
-        EXPECT_EQ(error, cut == whole.size() ? "" : "Read beyond end of file");
-        EXPECT_EQ(recorder.handed, expected);
-        if (expected >= 1) {
-            EXPECT_EQ(recorder.data.places, full.places);
+    for (int stop = 0; stop <= whole.size(); ++stop) {
+        for (auto &stopped : StoppedReads(whole, stop)) {
+            SCOPED_TRACE(testing::Message() << stopped.how << " at " << stop);
+            TProjectRecorder recorder;
+            const std::string error = load(stopped.stream, recorder);
+            const auto expected =
+                static_cast<int>(std::count_if(ends.begin(), ends.end(), [&](int e) { return e <= stop; }));
+            EXPECT_EQ(error, stop == whole.size() ? "" : stopped.error);
+            EXPECT_EQ(recorder.handed, expected);
+            if (expected >= 1) {
+                EXPECT_EQ(recorder.data.places, full.places);
+            }
+            if (expected >= 4) {
+                EXPECT_EQ(recorder.data.dest, full.dest);
+            }
+            EXPECT_EQ(recorder.data.cells, full.cells.mid(0, std::max(0, expected - 4)));
         }
-        if (expected >= 4) {
-            EXPECT_EQ(recorder.data.dest, full.dest);
+    }
+}
+
+TEST_F(ProjectFile, WriteFailingAtEveryByteRaisesTheDisksError)
+{
+    const qsizetype size = save(StartupProject()).size();
+    for (const int error : {0, EIO}) {
+        for (qsizetype budget = 0; budget < size; ++budget) {
+            SCOPED_TRACE(testing::Message() << "error " << error << " after " << budget << " bytes");
+            TFailStream out({}, budget, error);
+            TFieldWriter writer(out);
+            EXPECT_EQ(IoErrorOf([&] { WriteProject(writer, StartupProject()); }),
+                      error ? "I/O error 5" : "Disk full");
         }
-        EXPECT_EQ(recorder.data.cells, full.cells.mid(0, std::max(0, expected - 4)));
     }
 }
 

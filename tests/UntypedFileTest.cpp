@@ -5,32 +5,36 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <chrono>
 #include <future>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {
 
 const QByteArray kOld = QByteArrayLiteral("the old file");
-
-// A save that ends with plain fields, so a failure there shows only at Commit().
-void WriteSample(TUntypedFile &file)
-{
-    WriteWString(file, QStringLiteral("Ort 1"));
-    WriteWString(file, QStringLiteral("Ort 2"));
-    WriteInt32(file, 7);
-    WriteDouble(file, 1.5);
-}
-constexpr int kSampleSize = 14 + 14 + 4 + 8;
+const QByteArray kNew = QByteArrayLiteral("the new file, a little longer");
 
 class UntypedFile : public ::testing::Test {
 protected:
     void SetUp() override { WriteAll(target(), kOld); }
     QString target() const { return dir_.filePath(QStringLiteral("target.weg")); }
 
+    // Writes kNew through the file.
+    static void WriteNew(TUntypedFile &file)
+    {
+        ASSERT_EQ(file.Write(kNew.constData(), kNew.size()), kNew.size());
+    }
+
     QTemporaryDir dir_;
 };
+
+mode_t PermissionsOf(const QString &path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    return st.st_mode & 0777;
+}
 
 } // namespace
 
@@ -38,10 +42,10 @@ TEST_F(UntypedFile, SaveReplacesTheFileOnlyAtCommit)
 {
     TUntypedFile file;
     ASSERT_EQ(file.Open(target(), TUntypedFile::Mode::Write), 0);
-    WriteSample(file);
+    WriteNew(file);
     EXPECT_EQ(ReadAll(target()), kOld);
     file.Commit();
-    EXPECT_EQ(ReadAll(target()).size(), kSampleSize);
+    EXPECT_EQ(ReadAll(target()), kNew);
     EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("target.weg")});
 }
 
@@ -50,30 +54,41 @@ TEST_F(UntypedFile, SaveClosedWithoutCommitLeavesNoTrace)
     {
         TUntypedFile file;
         ASSERT_EQ(file.Open(target(), TUntypedFile::Mode::Write), 0);
-        WriteSample(file);
+        WriteNew(file);
     }
     EXPECT_EQ(ReadAll(target()), kOld);
     EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("target.weg")});
 }
 
-// The disk refuses the n-th byte: short (0) or with a system error.
-TEST_F(UntypedFile, WriteFailingAtEveryByteKeepsTheOldFile)
+// A failed write (the fields raise) or a failed step of the commit keeps the old
+// file and leaves no new one behind.
+TEST_F(UntypedFile, FailedSaveKeepsTheOldFile)
 {
-    for (const int writeError : {0, ENOSPC, EIO}) {
-        for (int budget = 0; budget < kSampleSize; ++budget) {
-            SCOPED_TRACE(testing::Message() << "error " << writeError << " after " << budget << " bytes");
-            TFaultScope faults({.writeBudget = budget, .writeError = writeError});
-            TUntypedFile file;
-            ASSERT_EQ(file.Open(target(), TUntypedFile::Mode::Write), 0);
-            const std::string error = IoErrorOf([&] {
-                WriteSample(file);
-                file.Commit();
-            });
-            EXPECT_EQ(error, writeError == EIO ? "I/O error 5" : "Disk full");
-            file.Close();
-            EXPECT_EQ(ReadAll(target()), kOld);
-            EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("target.weg")});
-        }
+    const struct {
+        const char *name;
+        TUntypedFile::Faults faults;
+        bool writeFails;
+        std::string error;
+    } cases[] = {
+        {"write", {}, true, "Disk full"},
+        {"fsync", {.syncError = EIO}, false, "I/O error 5"},
+        {"fsync on a full disk", {.syncError = ENOSPC}, false, "Disk full"},
+        {"close", {.closeError = EIO}, false, "I/O error 5"},
+        {"rename", {.renameError = EACCES}, false, "File access denied"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFaultScope faults(c.faults);
+        EXPECT_EQ(IoErrorOf([&] {
+                      SaveFile(target(), [&](TFieldWriter &out) {
+                          out.Write(kNew.constData(), static_cast<std::size_t>(kNew.size()));
+                          if (c.writeFails)
+                              throw EInOutError::DiskFull();
+                      });
+                  }),
+                  c.error);
+        EXPECT_EQ(ReadAll(target()), kOld);
+        EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("target.weg")});
     }
 }
 
@@ -84,13 +99,46 @@ TEST_F(UntypedFile, ReplacedFileKeepsItsPermissionsAndLinks)
     ASSERT_TRUE(QFile::link(target(), link));
     TUntypedFile file;
     ASSERT_EQ(file.Open(link, TUntypedFile::Mode::Write), 0);
-    WriteSample(file);
+    WriteNew(file);
     file.Commit();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadAll(target()).size(), kSampleSize);
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(target()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(ReadAll(target()), kNew);
+    EXPECT_EQ(PermissionsOf(target()), 0640u);
+}
+
+// A new file never takes the place of another; one not committed goes again.
+TEST_F(UntypedFile, CreatingNeverReplaces)
+{
+    TUntypedFile file;
+    EXPECT_EQ(file.Open(target(), TUntypedFile::Mode::CreateNew), EEXIST);
+    EXPECT_EQ(ReadAll(target()), kOld);
+
+    const QString fresh = dir_.filePath(QStringLiteral("fresh"));
+    ASSERT_EQ(file.Open(fresh, TUntypedFile::Mode::CreateNew), 0);
+    WriteNew(file);
+    file.Close();
+    EXPECT_FALSE(QFile::exists(fresh));
+
+    ASSERT_EQ(file.Open(fresh, TUntypedFile::Mode::CreateNew), 0);
+    WriteNew(file);
+    file.Commit();
+    EXPECT_EQ(ReadAll(fresh), kNew);
+    EXPECT_EQ(PermissionsOf(fresh), 0600u);
+}
+
+TEST_F(UntypedFile, ReadTakesTheFileAsItWasOpened)
+{
+    TUntypedFile file;
+    ASSERT_EQ(file.Open(target(), TUntypedFile::Mode::Read), 0);
+    QFile grown(target()); // another program appends meanwhile
+    ASSERT_TRUE(grown.open(QIODevice::Append));
+    grown.write(kNew);
+    grown.close();
+    TCountingStream counted(file);
+    TFieldReader in(counted);
+    EXPECT_EQ(in.Bytes(), kOld);
+    EXPECT_TRUE(in.TookAll());
+    EXPECT_EQ(counted.reads, 1);
 }
 
 TEST_F(UntypedFile, ReadOnlyFileOpensForReadingButIsNotReplaced)
@@ -98,11 +146,18 @@ TEST_F(UntypedFile, ReadOnlyFileOpensForReadingButIsNotReplaced)
     ASSERT_TRUE(QFile::setPermissions(target(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     TUntypedFile file;
     EXPECT_EQ(file.Open(target(), TUntypedFile::Mode::Read), 0);
-    EXPECT_EQ(file.Remaining(), kOld.size());
+    EXPECT_EQ(file.Size(), kOld.size());
     if (RunningAsRoot())
         GTEST_SKIP() << "root may write a read-only file";
     EXPECT_EQ(file.Open(target(), TUntypedFile::Mode::Write), EACCES);
     EXPECT_EQ(ReadAll(target()), kOld);
+}
+
+TEST_F(UntypedFile, FolderIsNeitherReadNorReplaced)
+{
+    TUntypedFile file;
+    EXPECT_EQ(file.Open(dir_.path(), TUntypedFile::Mode::Read), EISDIR);
+    EXPECT_EQ(file.Open(dir_.path(), TUntypedFile::Mode::Write), EISDIR);
 }
 
 TEST_F(UntypedFile, FolderWithoutWritePermissionRefusesTheSave)
@@ -125,7 +180,7 @@ TEST_F(UntypedFile, FolderWithoutWritePermissionRefusesTheSave)
 }
 
 // A named pipe in place of a file: no writer ever comes, so opening it must not
-// wait for one, and reading it finds the end at once.
+// wait for one, and it reads as empty.
 TEST_F(UntypedFile, NamedPipeOpensWithoutWaitingAndReadsAsEmpty)
 {
     const QString pipe = dir_.filePath(QStringLiteral("pipe.weg"));
@@ -134,9 +189,10 @@ TEST_F(UntypedFile, NamedPipeOpensWithoutWaitingAndReadsAsEmpty)
         TUntypedFile file;
         if (file.Open(pipe, TUntypedFile::Mode::Read) != 0)
             return QStringLiteral("not opened");
+        TFieldReader in(file);
         QString text;
         try {
-            ReadWString(file, text);
+            ReadWString(in, text);
         } catch (const EInOutError &e) {
             return QString::fromUtf8(e.what());
         }

@@ -1,67 +1,140 @@
 #include "util/FileFields.h"
 
-#include "util/UntypedFile.h"
+#include "util/ByteStream.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 static_assert(sizeof(char16_t) == 2 && sizeof(double) == 8);
 
-void WriteWString(TUntypedFile &file, QStringView text)
+TFieldReader::TFieldReader(TByteStream &in)
+{
+    bytes_.resize(static_cast<qsizetype>(in.Size()));
+    qsizetype got = 0;
+    while (got < bytes_.size()) {
+        const std::int64_t moved =
+            in.Read(bytes_.data() + got, static_cast<std::size_t>(bytes_.size() - got));
+        if (moved < 0)
+            takeError_ = EInOutError::FromSystem(static_cast<int>(-moved));
+        if (moved <= 0)
+            break; // an early end: the file was cut while it was read
+        got += static_cast<qsizetype>(moved);
+    }
+    bytes_.truncate(got);
+}
+
+void TFieldReader::Read(void *buffer, std::size_t bytes)
+{
+    const auto available = static_cast<std::size_t>(Remaining());
+    const std::size_t taken = std::min(bytes, available);
+    if (taken > 0)
+        std::memcpy(buffer, bytes_.constData() + position_, taken);
+    position_ += static_cast<qsizetype>(taken);
+    if (taken < bytes && !pending_)
+        pending_ = EndError();
+}
+
+void TFieldReader::Check()
+{
+    if (!pending_)
+        return;
+    const EInOutError error = *pending_;
+    pending_.reset();
+    throw error;
+}
+
+void TFieldWriter::Write(const void *buffer, std::size_t bytes)
+{
+    const auto *from = static_cast<const char *>(buffer);
+    if (!buffer_.isEmpty() || bytes < kBlock) {
+        const std::size_t taken = std::min(bytes, kBlock - static_cast<std::size_t>(buffer_.size()));
+        buffer_.append(from, static_cast<qsizetype>(taken));
+        if (static_cast<std::size_t>(buffer_.size()) < kBlock)
+            return;
+        Flush();
+        from += taken;
+        bytes -= taken;
+    }
+    if (bytes >= kBlock)
+        return hand(from, bytes); // a long field goes straight through
+    buffer_.append(from, static_cast<qsizetype>(bytes));
+}
+
+void TFieldWriter::Flush()
+{
+    hand(buffer_.constData(), static_cast<std::size_t>(buffer_.size()));
+    buffer_.resize(0); // keeps the block for the next fields
+}
+
+void TFieldWriter::hand(const char *from, std::size_t bytes)
+{
+    while (bytes > 0) {
+        const std::int64_t moved = out_.Write(from, bytes);
+        if (moved < 0)
+            throw EInOutError::FromSystem(static_cast<int>(-moved));
+        if (moved == 0)
+            throw EInOutError::DiskFull();
+        from += moved;
+        bytes -= static_cast<std::size_t>(moved);
+    }
+}
+
+void WriteWString(TFieldWriter &file, QStringView text)
 {
     if (text.size() > INT32_MAX)
         throw EInOutError::FromSystem(EFBIG);
     const auto count = static_cast<std::int32_t>(text.size());
     WriteInt32(file, count);
-    file.Check();
     if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        file.BlockWrite(text.utf16(), static_cast<std::size_t>(count) * 2);
+        file.Write(text.utf16(), static_cast<std::size_t>(count) * 2);
     } else {
         QByteArray units(static_cast<qsizetype>(count) * 2, Qt::Uninitialized);
         qToLittleEndian<char16_t>(text.utf16(), count, units.data());
-        file.BlockWrite(units.constData(), static_cast<std::size_t>(units.size()));
+        file.Write(units.constData(), static_cast<std::size_t>(units.size()));
     }
-    file.Check();
 }
 
-void ReadWString(TUntypedFile &file, QString &text)
+void ReadWString(TFieldReader &file, QString &text)
 {
     const std::int32_t count = ReadInt32(file);
     file.Check();
-    if (count < 0 || static_cast<std::int64_t>(count) * 2 > file.Remaining())
+    if (count < 0)
         throw EInOutError::ReadBeyondEnd();
-    QString read(count, QChar(u' '));
-    file.BlockRead(read.data(), static_cast<std::size_t>(count) * 2);
-    file.Check();
+    if (static_cast<std::int64_t>(count) * 2 > file.Remaining())
+        throw file.EndError();
+    QString read(count, Qt::Uninitialized);
+    file.Read(read.data(), static_cast<std::size_t>(count) * 2);
     if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
         qFromLittleEndian<char16_t>(read.utf16(), count, read.data());
     text = std::move(read);
 }
 
-void WriteInt32(TUntypedFile &file, std::int32_t value)
+void WriteInt32(TFieldWriter &file, std::int32_t value)
 {
     const auto le = qToLittleEndian(value);
-    file.BlockWrite(&le, sizeof le);
+    file.Write(&le, sizeof le);
 }
 
-void WriteDouble(TUntypedFile &file, double value)
+void WriteDouble(TFieldWriter &file, double value)
 {
     const auto le = qToLittleEndian(std::bit_cast<std::uint64_t>(value));
-    file.BlockWrite(&le, sizeof le);
+    file.Write(&le, sizeof le);
 }
 
-std::int32_t ReadInt32(TUntypedFile &file)
+std::int32_t ReadInt32(TFieldReader &file)
 {
     std::int32_t le = 0;
-    file.BlockRead(&le, sizeof le);
+    file.Read(&le, sizeof le);
     return qFromLittleEndian(le);
 }
 
-double ReadDouble(TUntypedFile &file)
+double ReadDouble(TFieldReader &file)
 {
     std::uint64_t le = 0;
-    file.BlockRead(&le, sizeof le);
+    file.Read(&le, sizeof le);
     return std::bit_cast<double>(qFromLittleEndian(le));
 }

@@ -3,25 +3,92 @@
 // (a 32-bit count of UTF-16 code units, then the code units as they stand: no
 // terminator, no byte-order mark, no conversion).
 //
-// The wide-string routines are checked: they raise a failure of their own or one
-// left pending by an earlier plain transfer. The fixed-size fields are plain: a
+// A file is read in one pass into a TFieldReader and parsed in memory; it is
+// written through a TFieldWriter, which hands the fields to the stream in large
+// blocks.
+//
+// Reading: the wide-string routine is checked: it raises a failure of its own or
+// one left pending by an earlier plain read. The fixed-size fields are plain: a
 // failure stays pending, and a value not read in full is built from the bytes
-// that did arrive, the rest zero.
+// that did arrive, the rest zero. A field beyond the bytes taken fails with what
+// ended them: "Read beyond end of file", or the stream's own error.
+//
+// Writing: a failure of the stream raises the I/O error as soon as the block
+// that holds it is handed over, at the latest at Flush().
 #pragma once
 
+#include "util/InOutError.h"
+#include "util/UntypedFile.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
-class TUntypedFile;
+class TFieldReader {
+public:
+    // Takes every byte the stream holds (its Size()), in one read when the stream
+    // gives them at once; a failure or an early end keeps the bytes taken so far.
+    explicit TFieldReader(TByteStream &in);
 
-void WriteWString(TUntypedFile &file, QStringView text);
-// `text` receives the field only when it was read in full. A negative count, or
-// one larger than what is left of the file, is "Read beyond end of file" and
-// found before any text is made.
-void ReadWString(TUntypedFile &file, QString &text);
+    // The bytes that did arrive stand in the buffer; the rest is left as it was.
+    void Read(void *buffer, std::size_t bytes);
+    void Check(); // raises and clears the pending error (the first one is kept)
 
-void WriteInt32(TUntypedFile &file, std::int32_t value);
-void WriteDouble(TUntypedFile &file, double value);
-std::int32_t ReadInt32(TUntypedFile &file);
-double ReadDouble(TUntypedFile &file);
+    // Bytes taken but not yet read.
+    std::int64_t Remaining() const { return bytes_.size() - position_; }
+    // Every byte taken from the stream, and whether that was all it held.
+    const QByteArray &Bytes() const { return bytes_; }
+    bool TookAll() const { return !takeError_; }
+    // What a read beyond the bytes taken raises.
+    EInOutError EndError() const { return takeError_ ? *takeError_ : EInOutError::ReadBeyondEnd(); }
+
+private:
+    QByteArray bytes_;
+    qsizetype position_ = 0;
+    std::optional<EInOutError> takeError_; // the stream failed before it gave all
+    std::optional<EInOutError> pending_;
+};
+
+class TFieldWriter {
+public:
+    explicit TFieldWriter(TByteStream &out) : out_(out) { buffer_.reserve(kBlock); }
+
+    void Write(const void *buffer, std::size_t bytes);
+    // Hands what is buffered to the stream.
+    void Flush();
+
+private:
+    void hand(const char *from, std::size_t bytes);
+
+    static constexpr std::size_t kBlock = 64 * 1024;
+    TByteStream &out_;
+    QByteArray buffer_;
+};
+
+void WriteWString(TFieldWriter &file, QStringView text);
+// `text` receives the field only when it was read in full. A negative count is
+// "Read beyond end of file"; one larger than what is left fails as a read beyond
+// the end does. Both are found before any text is made.
+void ReadWString(TFieldReader &file, QString &text);
+
+void WriteInt32(TFieldWriter &file, std::int32_t value);
+void WriteDouble(TFieldWriter &file, double value);
+std::int32_t ReadInt32(TFieldReader &file);
+double ReadDouble(TFieldReader &file);
+
+// Writes the file at `path` through `writeFields(TFieldWriter &)` and puts it in
+// the old one's place; raises the I/O error when it cannot be opened or written.
+template <class F>
+void SaveFile(const QString &path, F &&writeFields)
+{
+    TUntypedFile file;
+    if (const int error = file.Open(path, TUntypedFile::Mode::Write))
+        throw EInOutError::FromSystem(error);
+    TFieldWriter out(file);
+    writeFields(out);
+    out.Flush();
+    file.Commit();
+}

@@ -15,12 +15,20 @@ namespace {
 
 QByteArray Native(const QString &path) { return QFile::encodeName(path); }
 
+// Sets errno and returns true when a test made this system call fail.
+bool Injected(int TUntypedFile::Faults::*call)
+{
+    if (const int error = TUntypedFile::InjectedFaults().*call) {
+        errno = error;
+        return true;
+    }
+    return false;
+}
+
 int OpenRetrying(const QByteArray &path, int flags, mode_t mode = 0)
 {
-    if (const int injected = TUntypedFile::InjectedFaults().openError) {
-        errno = injected;
+    if (Injected(&TUntypedFile::Faults::openError))
         return -1;
-    }
     int fd;
     do
         fd = ::open(path.constData(), flags | O_CLOEXEC, mode);
@@ -71,6 +79,17 @@ void SyncFolderOf(const QString &path)
     }
 }
 
+// A transfer's result as TByteStream gives it.
+template <class Call>
+std::int64_t Retrying(Call call)
+{
+    ssize_t moved;
+    do
+        moved = call();
+    while (moved < 0 && errno == EINTR);
+    return moved < 0 ? -errno : moved;
+}
+
 } // namespace
 
 TUntypedFile::Faults &TUntypedFile::InjectedFaults()
@@ -91,12 +110,22 @@ int TUntypedFile::Open(const QString &path, Mode mode)
             return errno;
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
         struct stat st {};
-        if (::fstat(fd_, &st) != 0) {
-            const int error = errno;
+        const int error = ::fstat(fd_, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+        if (error) {
             Close();
             return error;
         }
+        // Only a plain file has bytes to give; anything else reads as empty.
         size_ = S_ISREG(st.st_mode) ? st.st_size : 0;
+        return 0;
+    }
+
+    if (mode == Mode::CreateNew) {
+        // Only its owner may read the new file: it may hold a copy of private data.
+        fd_ = OpenRetrying(Native(path), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd_ < 0)
+            return errno;
+        target_ = written_ = path;
         return 0;
     }
 
@@ -109,14 +138,14 @@ int TUntypedFile::Open(const QString &path, Mode mode)
     }
     // The new file gets the permissions of the one it replaces, else the usual ones.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temp_ = TempNameBeside(target_);
-        fd_ = OpenRetrying(Native(temp_), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        written_ = TempNameBeside(target_);
+        fd_ = OpenRetrying(Native(written_), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd_ < 0 && errno != EEXIST)
             break;
     }
     if (fd_ < 0) {
         const int error = errno;
-        temp_.clear();
+        written_.clear();
         target_.clear();
         return error;
     }
@@ -125,89 +154,38 @@ int TUntypedFile::Open(const QString &path, Mode mode)
     return 0;
 }
 
-void TUntypedFile::fail(EInOutError error)
+std::int64_t TUntypedFile::Read(void *buffer, std::size_t bytes)
 {
-    if (!pending_)
-        pending_ = std::move(error);
+    return Retrying([&] { return ::read(fd_, buffer, std::min<std::size_t>(bytes, SSIZE_MAX)); });
 }
 
-void TUntypedFile::BlockWrite(const void *buffer, std::size_t bytes)
+std::int64_t TUntypedFile::Write(const void *buffer, std::size_t bytes)
 {
-    auto *from = static_cast<const char *>(buffer);
-    Faults &faults = InjectedFaults();
-    while (bytes > 0) {
-        std::size_t chunk = std::min<std::size_t>(bytes, SSIZE_MAX);
-        if (faults.writeBudget >= 0) {
-            chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(faults.writeBudget));
-            if (chunk == 0) {
-                if (faults.writeError)
-                    return fail(EInOutError::FromSystem(faults.writeError));
-                return fail(EInOutError::DiskFull());
-            }
-        }
-        const ssize_t written = ::write(fd_, from, chunk);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(EInOutError::FromSystem(errno));
-        }
-        if (written == 0)
-            return fail(EInOutError::DiskFull());
-        if (faults.writeBudget >= 0)
-            faults.writeBudget -= written;
-        from += written;
-        bytes -= static_cast<std::size_t>(written);
-    }
-}
-
-void TUntypedFile::BlockRead(void *buffer, std::size_t bytes)
-{
-    auto *to = static_cast<char *>(buffer);
-    while (bytes > 0) {
-        const ssize_t got = ::read(fd_, to, std::min<std::size_t>(bytes, SSIZE_MAX));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(EInOutError::FromSystem(errno));
-        }
-        if (got == 0)
-            return fail(EInOutError::ReadBeyondEnd());
-        position_ += got;
-        to += got;
-        bytes -= static_cast<std::size_t>(got);
-    }
-}
-
-void TUntypedFile::Check()
-{
-    if (!pending_)
-        return;
-    const EInOutError error = *pending_;
-    pending_.reset();
-    throw error;
+    return Retrying([&] { return ::write(fd_, buffer, std::min<std::size_t>(bytes, SSIZE_MAX)); });
 }
 
 void TUntypedFile::Commit()
 {
-    Check();
-    if (::fsync(fd_) != 0)
+    if (Injected(&Faults::syncError) || ::fsync(fd_) != 0)
         throw EInOutError::FromSystem(errno);
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0)
+    // The descriptor is gone even when closing reports a failure.
+    if (::close(fd) != 0 || Injected(&Faults::closeError))
         throw EInOutError::FromSystem(errno);
-    if (::rename(Native(temp_).constData(), Native(target_).constData()) != 0)
+    if (written_ != target_ && (Injected(&Faults::renameError) ||
+                                ::rename(Native(written_).constData(), Native(target_).constData()) != 0))
         throw EInOutError::FromSystem(errno);
-    temp_.clear();
+    written_.clear();
     SyncFolderOf(target_);
     target_.clear();
 }
 
 void TUntypedFile::discard()
 {
-    if (!temp_.isEmpty())
-        ::unlink(Native(temp_).constData());
-    temp_.clear();
+    if (!written_.isEmpty())
+        ::unlink(Native(written_).constData());
+    written_.clear();
     target_.clear();
 }
 
@@ -217,6 +195,5 @@ void TUntypedFile::Close()
         ::close(fd_);
     fd_ = -1;
     discard();
-    pending_.reset();
-    size_ = position_ = 0;
+    size_ = 0;
 }

@@ -1,64 +1,60 @@
-// TUntypedFile: one of the program's files, moved front to back in blocks of bytes.
+// TUntypedFile: one of the program's files on disk, as a byte stream.
 //
-// Reading opens an existing file with read access only. Writing never touches the
-// named file until Commit(): the bytes go to a fresh file beside it, which takes
-// its place only when every block was written and flushed; closing without a
-// commit throws the new file away, so a failed save leaves the old file as it was.
-//
-// Plain transfers raise nothing: a failure, or a transfer that comes up short,
-// becomes the pending error (the first one is kept). Check() raises and clears
-// it; Close() drops it, so it never reaches a later file.
+// Reading opens an existing file with read access only; a reader takes it in one
+// pass (TFieldReader). Writing never touches the named file until Commit(): the
+// bytes go to a fresh file beside it, which takes its place only when every byte
+// was written and flushed; closing without a commit throws the new file away, so
+// a failed save leaves the old file as it was. Creating makes a file under a name
+// that is still free and never replaces one; closing it without a commit removes
+// it again.
 #pragma once
+
+#include "util/ByteStream.h"
+#include "util/InOutError.h"
 
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
-#include "util/InOutError.h"
-
-class TUntypedFile {
+class TUntypedFile final : public TByteStream {
 public:
-    enum class Mode { Read, Write };
+    enum class Mode { Read, Write, CreateNew };
 
-    // Failures that tests inject into the system calls; all off by default.
+    // Failures that tests inject into the system calls that no stream can stand
+    // in for; all off by default. Each makes that call fail with its errno.
     struct Faults {
-        int openError = 0;             // every open fails with this errno
-        std::int64_t writeBudget = -1; // bytes that writes may still take (-1: no limit)
-        int writeError = 0;            // then a write fails with this errno; 0: it comes up short
+        int openError = 0;
+        int syncError = 0;
+        int closeError = 0;
+        int renameError = 0;
     };
     static Faults &InjectedFaults();
 
     TUntypedFile() = default;
-    ~TUntypedFile();
+    ~TUntypedFile() override;
     TUntypedFile(const TUntypedFile &) = delete;
     TUntypedFile &operator=(const TUntypedFile &) = delete;
 
-    // Returns 0 when the file is open, else the system's error number; nothing is
-    // pending afterwards. Writing is refused for a target that may not be written.
+    // Returns 0 when the file is open, else the system's error number. Reading
+    // refuses a folder (EISDIR); writing refuses a target that may not be
+    // written; creating refuses a name that is taken (EEXIST).
     int Open(const QString &path, Mode mode);
 
-    void BlockWrite(const void *buffer, std::size_t bytes);
-    // The bytes that did arrive stand in the buffer; the rest is left as it was.
-    void BlockRead(void *buffer, std::size_t bytes);
-    void Check();
+    std::int64_t Size() const override { return size_; }
+    std::int64_t Read(void *buffer, std::size_t bytes) override;
+    std::int64_t Write(const void *buffer, std::size_t bytes) override;
 
-    // Bytes between the position and the end of a file open for reading.
-    std::int64_t Remaining() const { return size_ - position_; }
-
-    // Writing: raises a pending error, else flushes the new file and puts it in the
-    // target's place. Raises when that fails; the old file then stays.
+    // Writing and creating: flushes the new file to the disk and, when writing,
+    // puts it in the target's place. Raises the I/O error when that fails; the old
+    // file then stays, and the new one is removed at Close().
     void Commit();
     void Close();
 
 private:
-    void fail(EInOutError error);
     void discard();
 
     int fd_ = -1;
-    QString target_; // writing: the file that Commit() replaces
-    QString temp_;   // writing: the new file until Commit()
+    QString target_;  // the file that Commit() makes
+    QString written_; // the file being written, removed unless committed
     std::int64_t size_ = 0;
-    std::int64_t position_ = 0;
-    std::optional<EInOutError> pending_;
 };

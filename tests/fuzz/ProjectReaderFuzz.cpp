@@ -3,6 +3,7 @@
 
 #include "store/ProjectFile.h"
 #include "store/ProjectSink.h"
+#include "util/FileFields.h"
 #include "util/UntypedFile.h"
 
 namespace {
@@ -31,9 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TUntypedFile file;
     if (file.Open(input.Put(data, size), TUntypedFile::Mode::Read) != 0)
         std::abort();
+    TFieldReader in(file);
     TCheckingSink sink;
     try {
-        ReadProject(file, sink);
+        ReadProject(in, sink);
     } catch (const EInOutError &) {
         // a broken file: reported to the user, nothing else to see here
     }

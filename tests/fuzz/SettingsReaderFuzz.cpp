@@ -4,6 +4,7 @@
 #include "store/SettingsFile.h"
 #include "table/MerkeRec.h"
 #include "util/DynaArray.h"
+#include "util/FileFields.h"
 #include "util/UntypedFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -14,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TUntypedFile file;
     if (file.Open(input.Put(data, size), TUntypedFile::Mode::Read) != 0)
         std::abort();
+    TFieldReader in(file);
     try {
-        ReadSettings(file, merke);
+        ReadSettings(in, merke);
     } catch (const EInOutError &) {
         // a broken file keeps the records read in full
     }

@@ -1,8 +1,8 @@
 // The About box and "Über...". The web button is always intercepted: no test
 // starts a browser or reaches the network.
+#include "app/AboutBox.h"
 #include "ModalDialog.h"
 #include "WidgetTestSupport.h"
-#include "app/AboutBox.h"
 #include "ui_AboutBox.h"
 
 #include <QDate>

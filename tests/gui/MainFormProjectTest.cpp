@@ -107,10 +107,7 @@ TEST_F(ProjectUnit, StoredSelectorsOutsideTheItemsSelectNothing)
     project.places = QStringLiteral("A\nB");
     project.start = 99;
     project.dest = -1;
-    TUntypedFile file;
-    ASSERT_EQ(file.Open(path("odd.weg"), TUntypedFile::Mode::Write), 0);
-    WriteProject(file, project);
-    file.Commit();
+    SaveFile(path("odd.weg"), [&](TFieldWriter &out) { WriteProject(out, project); });
     open(path("odd.weg"));
     EXPECT_EQ(form_.ui()->ComboBox1->currentIndex(), -1);
     EXPECT_EQ(form_.ui()->ComboBox2->currentIndex(), -1);
@@ -124,10 +121,7 @@ TEST_F(ProjectUnit, CellsBeyondTheGridAreIgnored)
     for (int c = 0; c <= 6; ++c)
         for (int r = 0; r <= 6; ++r)
             project.cells << QStringLiteral("%1%2").arg(c).arg(r);
-    TUntypedFile file;
-    ASSERT_EQ(file.Open(path("wide.weg"), TUntypedFile::Mode::Write), 0);
-    WriteProject(file, project);
-    file.Commit();
+    SaveFile(path("wide.weg"), [&](TFieldWriter &out) { WriteProject(out, project); });
     open(path("wide.weg"));
     EXPECT_TRUE(messages().isEmpty());
     const QStringList rows = GridRows(form_);
@@ -175,7 +169,7 @@ TEST_F(ProjectUnit, FailedSaveIsReportedAndKeepsTheOldFile)
     const QByteArray old = ReadAll(TestData(QStringLiteral("project/solved.weg")));
     WriteAll(path("kept.weg"), old);
     {
-        TFaultScope faults({.writeBudget = 100});
+        TFaultScope faults({.syncError = ENOSPC}); // the disk fills up while the file is flushed
         saveAs(path("kept.weg"));
     }
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Disk full.")});

@@ -45,9 +45,10 @@ TEST_F(MainForm, StartsWithTheDesignTimePlaces)
     EXPECT_EQ(form->merke->size, sizeof(TMerkeRec));
     // Headings are fixed; distance cells are editable.
     const TStringGrid *grid = ui().StringGrid1;
-    EXPECT_FALSE(grid->item(0, 2)->flags().testFlag(Qt::ItemIsEditable));
-    EXPECT_FALSE(grid->item(2, 0)->flags().testFlag(Qt::ItemIsEditable));
-    EXPECT_TRUE(grid->item(2, 1)->flags().testFlag(Qt::ItemIsEditable));
+    const QAbstractItemModel *cells = grid->model();
+    EXPECT_FALSE(cells->flags(cells->index(0, 2)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(cells->flags(cells->index(2, 0)).testFlag(Qt::ItemIsEditable));
+    EXPECT_TRUE(cells->flags(cells->index(2, 1)).testFlag(Qt::ItemIsEditable));
 }
 
 struct RebuildCase {
@@ -115,6 +116,31 @@ TEST_F(MainForm, EveryKeystrokeUpdatesTheSamePair)
     EXPECT_EQ(rec->ent, 3.0);
     EXPECT_EQ(NameOf(rec->str1), u"Ort 2"); // names keep their first order
     EXPECT_EQ(ui().StringGrid1->cell(1, 2), "3");
+}
+
+// What a cell holds on the way is mirrored at once but not remembered: "1"
+// on the way to "1.5" (not a distance with a decimal comma) must not come back
+// as "1,00" at the next rebuild.
+TEST_F(MainForm, OnlyTheFinishedEditIsRemembered)
+{
+    TypeIntoCell(*form, 2, 1, "1.5");
+    EXPECT_EQ(ui().StringGrid1->cell(1, 2), "1.5");
+    EXPECT_EQ(form->merke->count, 0u);
+    SetPlaces("Ort 1\nOrt 2\n");
+    EXPECT_EQ(ui().StringGrid1->cell(2, 1), "");
+
+    // Esc closes the editor; the text it leaves in the cell is the finished edit.
+    TStringGrid *grid = ui().StringGrid1;
+    grid->editCell(2, 1);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "2,5");
+    EXPECT_EQ(form->merke->count, 0u);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->cell(1, 2), "2,5");
+    ASSERT_EQ(form->merke->count, 1u);
+    EXPECT_EQ(static_cast<TMerkeRec *>(form->merke->GetObject(0))->ent, 2.5);
 }
 
 TEST_F(MainForm, DiagonalNonNumbersAndEmptyTextLeaveTheMemory)

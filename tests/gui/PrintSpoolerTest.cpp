@@ -1,6 +1,7 @@
 // One job end to end through a real print spooler. scripts/test.sh sets up a
-// CUPS queue that writes PDF files, makes it the default printer and names it
-// and its output folder in TRASSILO_TEST_QUEUE and TRASSILO_TEST_QUEUE_OUT.
+// CUPS queue that writes PDF files, makes it this process's default printer
+// through PRINTER (not the system's) and names it and its output folder in
+// TRASSILO_TEST_QUEUE and TRASSILO_TEST_QUEUE_OUT.
 // Anywhere else the test is skipped, so that it never prints on a real printer.
 #include "PdfReader.h"
 #include "WidgetTestSupport.h"

@@ -41,8 +41,7 @@ inline QStringList ComboItems(const QComboBox *box)
 inline void TypeIntoCell(TMainForm &form, int col, int row, const QString &text)
 {
     TStringGrid *grid = form.ui()->StringGrid1;
-    grid->setCurrentCell(row, col);
-    grid->editItem(grid->item(row, col));
+    grid->editCell(col, row);
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr) << "no cell editor opened";
     editor->selectAll();
@@ -51,6 +50,7 @@ inline void TypeIntoCell(TMainForm &form, int col, int row, const QString &text)
     else
         QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor hands its text over once Enter is handled
 }
 
 // A main window as the user first sees it, with a comma as decimal separator

@@ -1,0 +1,23 @@
+// PlaceList: the places of the place list's text, in order.
+//
+// The text is split at line breaks only, so a long name that the box wraps on
+// screen stays one place. An empty line is a place with an empty name; a line
+// break at the very end adds none. Names are taken as they stand.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace PlaceList {
+
+// The most places the program takes. A grid of this size still rebuilds at
+// every keystroke without a noticeable wait and fits in a few hundred megabytes.
+inline constexpr qsizetype kMaxPlaces = 2000;
+
+QStringList FromText(const QString &text);
+
+// Throws std::length_error with a German message naming the limit when
+// `count` places are more than the program takes.
+void CheckCount(qsizetype count);
+
+} // namespace PlaceList
