@@ -15,27 +15,34 @@ namespace {
 class TBothBounds : public TPrefixBound {
 public:
     TBothBounds(const TLegUnits &legs, const TSearchControl &control)
-        : assignment_(legs, control), oneTree_(legs, control)
+        : assignment_(legs, control), oneTree_(legs, control),
+          withOneTree_(static_cast<std::size_t>(legs.Size()), 0)
     {
     }
 
     std::int64_t Root(std::int64_t limit) override
     {
+        withOneTree_[0] = 1;
         return std::max(assignment_.Root(limit), oneTree_.Root(limit));
     }
     std::int64_t Quick(int depth, int place) const override
     {
-        return std::max(assignment_.Quick(depth, place), oneTree_.Quick(depth, place));
+        const std::int64_t quick = assignment_.Quick(depth, place);
+        return withOneTree_[static_cast<std::size_t>(depth)] ? std::max(quick, oneTree_.Quick(depth, place))
+                                                             : quick;
     }
     std::int64_t Enter(int depth, int place, std::int64_t limit) override
     {
         const std::int64_t bound = assignment_.Enter(depth, place, limit);
-        return bound > limit ? bound : std::max(bound, oneTree_.Enter(depth, place, limit));
+        const bool needed = bound <= limit;
+        withOneTree_[static_cast<std::size_t>(depth + 1)] = needed;
+        return needed ? std::max(bound, oneTree_.Enter(depth, place, limit)) : bound;
     }
 
 private:
     TAssignmentBound assignment_;
     TOneTreeBound oneTree_;
+    std::vector<char> withOneTree_; // per depth: the 1-tree's node is there
 };
 
 constexpr double kRoomPower = 2; // a subtree's work grows about with the square of its room
