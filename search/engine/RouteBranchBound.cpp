@@ -34,7 +34,7 @@ public:
     std::int64_t Enter(int depth, int place, std::int64_t limit) override
     {
         const std::int64_t bound = assignment_.Enter(depth, place, limit);
-        const bool needed = bound <= limit;
+        const bool needed = bound <= limit && withOneTree_[static_cast<std::size_t>(depth)];
         withOneTree_[static_cast<std::size_t>(depth + 1)] = needed;
         return needed ? std::max(bound, oneTree_.Enter(depth, place, limit)) : bound;
     }
