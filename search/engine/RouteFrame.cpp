@@ -1,6 +1,5 @@
 #include "search/engine/RouteFrame.h"
 
-#include "search/engine/RoundedSum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,24 +32,6 @@ double TRouteFrame::StartLeg(int toOrdinal) const
 double TRouteFrame::DestLeg(int fromOrdinal) const
 {
     return distances.Leg(shape_.freePlaces[static_cast<std::size_t>(fromOrdinal)], shape_.dest);
-}
-
-double TRouteFrame::LargestLeg() const
-{
-    double largest = 0;
-    for (int a = 0; a < distances.Places(); ++a)
-        for (int b = 0; b < distances.Places(); ++b)
-            largest = std::max(largest, std::fabs(distances.Leg(a, b)));
-    return largest;
-}
-
-double TRouteFrame::LegQuantum() const
-{
-    double quantum = std::numeric_limits<double>::infinity();
-    for (int a = 0; a < distances.Places(); ++a)
-        for (int b = 0; b < distances.Places(); ++b)
-            quantum = std::min(quantum, RoundedSum::Quantum(distances.Leg(a, b)));
-    return quantum;
 }
 
 double TRouteFrame::LowestLeg() const

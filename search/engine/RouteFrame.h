@@ -37,9 +37,6 @@ public:
     // The length of a route up to its first free place: the leg from the fixed
     // start (added to 0, as the route adds it), or 0 when that place starts the route.
     double FirstPrefix(int ordinal) const { return HasStart() ? 0.0 + StartLeg(ordinal) : 0.0; }
-    // Largest absolute leg, and the largest power of two dividing every leg, for rounding bounds.
-    double LargestLeg() const;
-    double LegQuantum() const;
     // The lowest leg of any route: between free places, from the fixed start, to the fixed destination.
     double LowestLeg() const;
     bool AllLegsFinite() const;
