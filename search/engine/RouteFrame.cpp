@@ -1,6 +1,5 @@
 #include "search/engine/RouteFrame.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
