@@ -37,10 +37,9 @@
 // Threads and cancel: Start() runs the search on a worker thread (the table is
 // filled by up to Options::threads threads); Progress(), Best() and Cancel()
 // may be called from any thread at any time. A cancel takes effect within a
-// few milliseconds (tens of them with a thousand places or more). Best() holds a route from construction on: the first
-// route of the counter, then each better one found; a cancelled run's Best()
-// is the shortest route known at that moment, with exact = false.
-// The destructor cancels a running search and waits for it.
+// few milliseconds (tens of them with a thousand places or more). Best() holds a route from construction on:
+// the first route of the counter, then each better one found; a cancelled run's Best() is the shortest route
+// known at that moment, with exact = false. The destructor cancels a running search and waits for it.
 #pragma once
 
 #include "search/DistanceMatrix.h"

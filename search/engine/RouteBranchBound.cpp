@@ -45,7 +45,7 @@ private:
     std::vector<char> withOneTree_; // per depth: the 1-tree's node is there
 };
 
-constexpr double kRoomPower = 2; // a subtree's work grows about with the square of its room
+constexpr double kRoomPower = 3; // a subtree's work grows about with the cube of its room
 
 int Compare(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
 

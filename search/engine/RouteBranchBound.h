@@ -26,7 +26,7 @@
 // ordinary ones), the search starts over with finer units.
 //
 // Progress: each node's share of the tree is split among its children by the
-// square of the room their bounds leave below the limit (a child's own bound
+// cube of the room their bounds leave below the limit (a child's own bound
 // replaces its quick one when it is entered); a finished or cut subtree adds
 // its share.
 #pragma once
