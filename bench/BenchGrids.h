@@ -9,7 +9,7 @@
 
 namespace BenchGrids {
 
-enum class TKind { RandomAsymmetric, Plane, RoadLike };
+enum class TKind { RandomAsymmetric, Plane, RoadLike, OnesAndTwos };
 
 inline const char *Name(TKind kind)
 {
@@ -18,20 +18,23 @@ inline const char *Name(TKind kind)
         return "random asymmetric";
     case TKind::Plane:
         return "plane";
-    default:
+    case TKind::RoadLike:
         return "road-like";
+    default:
+        return "ones and twos";
     }
 }
 
 // Random asymmetric whole distances 1 to 1000; plane distances between points
 // in a 500 km square, rounded to 0.1 km; road-like: the plane distance times a
-// detour factor between 1.1 and 1.4 drawn for each direction, rounded to 0.1 km.
+// detour factor between 1.1 and 1.4 drawn for each direction, rounded to 0.1 km;
+// random ones and twos, a grid full of equally short routes.
 inline TDistanceMatrix Grid(TKind kind, int places, unsigned seed = 42)
 {
     std::mt19937 rng(seed);
     TDistanceMatrix d(places);
-    if (kind == TKind::RandomAsymmetric) {
-        std::uniform_int_distribution<int> distance(1, 1000);
+    if (kind == TKind::RandomAsymmetric || kind == TKind::OnesAndTwos) {
+        std::uniform_int_distribution<int> distance(1, kind == TKind::OnesAndTwos ? 2 : 1000);
         for (int a = 0; a < places; ++a)
             for (int b = 0; b < places; ++b)
                 d.SetLeg(a, b, a == b ? 0 : distance(rng));

@@ -113,8 +113,9 @@ void Targets(benchmark::internal::Benchmark *b)
     Cases(b, 20, static_cast<int>(TKind::RandomAsymmetric));
     Cases(b, 20, -1);
     // Either side of where the table stops fitting in its gigabyte.
-    for (const int m : {23, 24})
-        b->Args({m, 0, static_cast<int>(TKind::RandomAsymmetric)});
+    for (const TKind kind : {TKind::RandomAsymmetric, TKind::OnesAndTwos})
+        for (const int m : {23, 24})
+            b->Args({m, 0, static_cast<int>(kind)});
 }
 
 } // namespace
