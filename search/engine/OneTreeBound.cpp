@@ -62,7 +62,7 @@ TOneTreeBound::TOneTreeBound(const TLegUnits &legs, const TSearchControl &contro
 
 std::int64_t TOneTreeBound::WholeUnits(std::int64_t scaled) const { return -((-scaled) >> shift_); }
 
-// The 1-tree for the node's current prices, with the legs' degrees.
+// The 1-tree for the node at the prices being tried, with the legs' degrees.
 TOneTreeBound::TTree TOneTreeBound::Evaluate(const TNode &node)
 {
     const auto at = [](int index) { return static_cast<std::size_t>(index); };
@@ -72,7 +72,7 @@ TOneTreeBound::TTree TOneTreeBound::Evaluate(const TNode &node)
     for (const int p : open) {
         outDegree_[at(p)] = 0;
         inDegree_[at(p)] = 0;
-        t.priceSum += node.out[at(p)] + node.in[at(p)];
+        t.priceSum += out_[at(p)] + in_[at(p)];
     }
     // Prim's algorithm over the open places, each leg in its cheaper direction.
     for (std::size_t i = 0; i < k; ++i) {
@@ -99,13 +99,13 @@ TOneTreeBound::TTree TOneTreeBound::Evaluate(const TNode &node)
                 ++inDegree_[at(b)];
             }
         }
-        const std::int64_t aOut = node.out[at(a)], aIn = node.in[at(a)];
+        const std::int64_t aOut = out_[at(a)], aIn = in_[at(a)];
         for (std::size_t j = 0; j < k; ++j) {
             if (inTree_[j])
                 continue;
             const int b = open[j];
-            const std::int64_t ab = Scaled(a, b) + aOut + node.in[at(b)];
-            const std::int64_t ba = Scaled(b, a) + node.out[at(b)] + aIn;
+            const std::int64_t ab = Scaled(a, b) + aOut + in_[at(b)];
+            const std::int64_t ba = Scaled(b, a) + out_[at(b)] + aIn;
             const std::int64_t w = std::min(ab, ba);
             if (w < key_[j]) {
                 key_[j] = w;
@@ -117,8 +117,8 @@ TOneTreeBound::TTree TOneTreeBound::Evaluate(const TNode &node)
     // The fixed part's two legs: out of the start into r1, out of r2 into the first fixed place.
     TTwoLeast fromX, toX;
     for (const int r : open) {
-        fromX.Offer(Scaled(ends_, r) + node.in[at(r)], r);
-        toX.Offer(Scaled(r, node.first) + node.out[at(r)], r);
+        fromX.Offer(Scaled(ends_, r) + in_[at(r)], r);
+        toX.Offer(Scaled(r, node.first) + out_[at(r)], r);
     }
     t.fromX = fromX.least;
     t.fromXSecond = fromX.second;
@@ -135,9 +135,9 @@ TOneTreeBound::TTree TOneTreeBound::Evaluate(const TNode &node)
             r2 = -1;
         }
         for (const int r : open) {
-            if (r1 < 0 && r != r2 && Scaled(ends_, r) + node.in[at(r)] == fromX.second)
+            if (r1 < 0 && r != r2 && Scaled(ends_, r) + in_[at(r)] == fromX.second)
                 r1 = r;
-            if (r2 < 0 && r != r1 && Scaled(r, node.first) + node.out[at(r)] == toX.second)
+            if (r2 < 0 && r != r1 && Scaled(r, node.first) + out_[at(r)] == toX.second)
                 r2 = r;
         }
     }
@@ -158,8 +158,8 @@ std::int64_t TOneTreeBound::Improve(TNode &node, int steps, std::int64_t limit)
         const TTree t = Evaluate(node);
         if (step == 0 || t.value > node.best.value) {
             node.best = t;
-            node.bestOut = node.out;
-            node.bestIn = node.in;
+            node.bestOut = out_;
+            node.bestIn = in_;
             idle = 0;
         } else if (++idle >= kPatience) {
             scale /= 2;
@@ -181,8 +181,8 @@ std::int64_t TOneTreeBound::Improve(TNode &node, int steps, std::int64_t limit)
             price = static_cast<std::int64_t>(std::clamp(std::round(moved), -range, range));
         };
         for (const int p : node.open) {
-            move(node.out[at(p)], outDegree_[at(p)]);
-            move(node.in[at(p)], inDegree_[at(p)]);
+            move(out_[at(p)], outDegree_[at(p)]);
+            move(in_[at(p)], inDegree_[at(p)]);
         }
     }
     return WholeUnits(node.best.value);
@@ -192,8 +192,8 @@ std::int64_t TOneTreeBound::Root(std::int64_t limit)
 {
     TNode &root = nodes_[0];
     root.SetRoot(ends_);
-    root.out.assign(static_cast<std::size_t>(legs_.Size()), 0);
-    root.in.assign(static_cast<std::size_t>(legs_.Size()), 0);
+    out_.assign(static_cast<std::size_t>(legs_.Size()), 0);
+    in_.assign(static_cast<std::size_t>(legs_.Size()), 0);
     return Improve(root, kRootSteps, limit);
 }
 
@@ -211,7 +211,7 @@ std::int64_t TOneTreeBound::Enter(int depth, int place, std::int64_t limit)
     const TNode &parent = nodes_[static_cast<std::size_t>(depth)];
     TNode &child = nodes_[static_cast<std::size_t>(depth + 1)];
     child.SetChild(parent, place);
-    child.out = parent.bestOut;
-    child.in = parent.bestIn;
+    out_ = parent.bestOut;
+    in_ = parent.bestIn;
     return Improve(child, kNodeSteps, limit);
 }

@@ -50,8 +50,7 @@ private:
         int fromXPlace = -1;
     };
     struct TNode : TOpenPart {
-        std::vector<std::int64_t> out, in;         // the prices a (leg out) and b (leg in), per place
-        std::vector<std::int64_t> bestOut, bestIn; // the prices of the best 1-tree
+        std::vector<std::int64_t> bestOut, bestIn; // the prices of its best 1-tree, per place
         TTree best;
     };
 
@@ -60,6 +59,7 @@ private:
         return scaled_[static_cast<std::size_t>(from * legs_.Size() + to)];
     }
     TTree Evaluate(const TNode &node);
+    // Subgradient steps from the prices in out_ and in_.
     std::int64_t Improve(TNode &node, int steps, std::int64_t limit);
     std::int64_t WholeUnits(std::int64_t scaled) const; // rounded up
 
@@ -68,6 +68,7 @@ private:
     int ends_;
     int shift_ = 0;
     std::vector<TNode> nodes_;
+    std::vector<std::int64_t> out_, in_;             // the prices a (leg out) and b (leg in) being tried
     std::vector<int> outDegree_, inDegree_, parent_; // scratch of Evaluate
     std::vector<std::int64_t> scaled_, key_;
     std::vector<char> parentOut_, inTree_;
