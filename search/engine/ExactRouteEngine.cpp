@@ -19,9 +19,8 @@ constexpr double kTableShare = 0.95;                             // of the table
 constexpr double kRaceShare = 0.5; // of the progress, for the branch and bound racing the table
 constexpr std::uint64_t kEnumerationSlice = 4096; // routes between looks at the cancel flag
 // A unit of the branch and bound's work (a pair of places in one node's
-// bound) takes about as long as 200 units of filling the table; racing it,
-// the branch and bound gets half the table's time, so that a run takes at
-// most one and a half times the table's.
+// bound) takes about as long as 200 to 300 units of filling the table;
+// racing it, the branch and bound gets about half the table's time.
 constexpr std::uint64_t kTableUnitsPerWork = 400;
 
 int Threads(int wanted)
