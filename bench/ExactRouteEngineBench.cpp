@@ -1,31 +1,23 @@
-// Benchmarks of the exact route engine: time and peak memory per complete run,
-// and the speed-up over the complete counter search at 11 places.
+// Benchmarks of the exact route engine: time and peak memory per complete run
+// on the three kinds of grid (random asymmetric, plane, road-like) in every
+// selector case, and the speed-up over the complete counter search at 11 places.
 //
 // Peak memory is the process's resident high-water mark (VmHWM), reset before
 // each run through /proc/self/clear_refs, so it includes the program itself.
 #include "search/RouteSearch.h"
 #include "search/engine/ExactRouteEngine.h"
 
+#include "BenchGrids.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <fstream>
-#include <random>
 #include <string>
 
 namespace {
 
-// Random asymmetric whole distances 1 to 1000, the same for every run.
-TDistanceMatrix RandomGrid(int places, unsigned seed = 42)
-{
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> distance(1, 1000);
-    TDistanceMatrix d(places);
-    for (int a = 0; a < places; ++a)
-        for (int b = 0; b < places; ++b)
-            d.SetLeg(a, b, a == b ? 0 : distance(rng));
-    return d;
-}
+using BenchGrids::TKind;
 
 TDistanceMatrix EqualGrid(int places)
 {
@@ -47,20 +39,6 @@ double PeakMegabytes()
     return 0;
 }
 
-// A selector case for m free places: the places of the grid and the two selectors.
-struct TCase {
-    const char *name;
-    int extraPlaces; // fixed places beyond the free ones
-    int start, dest; // selectors; -2 means the last place
-};
-const TCase kCases[] = {
-    {"any/any", 0, 0, 0},
-    {"fixed start", 1, 1, 0},
-    {"fixed destination", 1, 0, -2},
-    {"start and destination", 2, 1, -2},
-    {"round trip", 1, 1, 1},
-};
-
 void RunEngine(benchmark::State &state, const TDistanceMatrix &d, int start, int dest)
 {
     double peak = 0;
@@ -74,13 +52,17 @@ void RunEngine(benchmark::State &state, const TDistanceMatrix &d, int start, int
     state.counters["peak_MB"] = peak;
 }
 
-void BM_Engine(benchmark::State &state, bool equal)
+// Arguments: free places, selector case, kind of grid (-1: all distances equal).
+void BM_Engine(benchmark::State &state)
 {
     const int m = static_cast<int>(state.range(0));
-    const TCase &c = kCases[state.range(1)];
+    const BenchGrids::TCase &c = BenchGrids::kCases[state.range(1)];
     const int places = m + c.extraPlaces;
-    const TDistanceMatrix d = equal ? EqualGrid(places) : RandomGrid(places);
-    state.SetLabel(c.name);
+    const bool equal = state.range(2) < 0;
+    const TDistanceMatrix d =
+        equal ? EqualGrid(places) : BenchGrids::Grid(static_cast<TKind>(state.range(2)), places);
+    state.SetLabel(std::string(equal ? "all equal" : BenchGrids::Name(static_cast<TKind>(state.range(2)))) +
+                   ", " + c.name);
     RunEngine(state, d, c.start, c.dest == -2 ? places : c.dest);
 }
 
@@ -88,7 +70,7 @@ double referenceSeconds = 0; // the complete search at 11 places, for the speed-
 
 void BM_CompleteSearch11(benchmark::State &state)
 {
-    const TDistanceMatrix d = RandomGrid(11);
+    const TDistanceMatrix d = BenchGrids::Grid(TKind::RandomAsymmetric, 11);
     for (auto _ : state) {
         const auto began = std::chrono::steady_clock::now();
         TRouteSearch search(d, 0, 0);
@@ -101,7 +83,7 @@ void BM_CompleteSearch11(benchmark::State &state)
 
 void BM_Engine11(benchmark::State &state)
 {
-    const TDistanceMatrix d = RandomGrid(11);
+    const TDistanceMatrix d = BenchGrids::Grid(TKind::RandomAsymmetric, 11);
     std::chrono::duration<double> total{};
     for (auto _ : state) {
         const auto began = std::chrono::steady_clock::now();
@@ -115,22 +97,31 @@ void BM_Engine11(benchmark::State &state)
             referenceSeconds / (total.count() / static_cast<double>(state.iterations()));
 }
 
-void Cases(benchmark::internal::Benchmark *b, int m)
+// Every selector case of one kind of grid at m free places.
+void Cases(benchmark::internal::Benchmark *b, int m, int kind)
 {
-    for (int c = 0; c < static_cast<int>(std::size(kCases)); ++c)
-        b->Args({m, c});
+    for (int c = 0; c < static_cast<int>(std::size(BenchGrids::kCases)); ++c)
+        b->Args({m, c, kind});
+}
+
+void Targets(benchmark::internal::Benchmark *b)
+{
+    for (const int m : {30, 40})
+        for (const TKind kind : {TKind::RandomAsymmetric, TKind::Plane, TKind::RoadLike})
+            Cases(b, m, static_cast<int>(kind));
+    Cases(b, 60, static_cast<int>(TKind::RandomAsymmetric));
+    Cases(b, 20, static_cast<int>(TKind::RandomAsymmetric));
+    Cases(b, 20, -1);
+    // Either side of where the table stops fitting in its gigabyte.
+    for (const TKind kind : {TKind::RandomAsymmetric, TKind::OnesAndTwos})
+        for (const int m : {23, 24})
+            b->Args({m, 0, static_cast<int>(kind)});
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_Engine, random, false)
-    ->Apply([](auto *b) { Cases(b, 20); }) -> Unit(benchmark::kMillisecond) -> UseRealTime() -> Repetitions(5)
-        -> ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_Engine, all_equal, true)
-    ->Apply([](auto *b) { Cases(b, 20); }) -> Unit(benchmark::kMillisecond) -> UseRealTime() -> Repetitions(5)
-        -> ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_Engine, random, false)
-    ->Args({22, 0})
+BENCHMARK(BM_Engine)
+    ->Apply(Targets)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

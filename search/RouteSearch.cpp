@@ -4,11 +4,12 @@
 #include <limits>
 
 TRouteSearch::TRouteSearch(const TDistanceMatrix &d, int startSelector, int destSelector)
-    : distances(d), startsel(startSelector), destsel(destSelector)
+    : distances(d), startsel(startSelector), destsel(destSelector),
+      shape_(TRouteShape::Of(d.Places(), startSelector, destSelector))
 {
-    places = d.Places();
-    roundtrip = IsRoundTrip(startsel, destsel);
-    poscount = places + (roundtrip ? 1 : 0);
+    places = shape_.places;
+    roundtrip = shape_.roundtrip;
+    poscount = shape_.poscount;
 }
 
 void TRouteSearch::PrepareRoutes()
@@ -22,24 +23,17 @@ void TRouteSearch::PrepareRoutes()
     nobest = true;
     bestdist = 0;
     routecount = 1;
-    firstfree = 0;
-    freecount = places;
-    if (startsel >= 1) {
-        route[0] = startsel - 1;
-        takeninit[static_cast<std::size_t>(startsel - 1)] = 1;
-        --freecount;
-        firstfree = 1;
+    firstfree = shape_.firstfree;
+    endfree = shape_.endfree;
+    destextra = shape_.destextra;
+    freecount = shape_.FreeCount();
+    if (shape_.HasStart()) {
+        route[0] = shape_.start;
+        takeninit[static_cast<std::size_t>(shape_.start)] = 1;
     }
-    endfree = poscount;
-    destextra = 0;
-    if (destsel >= 1) {
-        route[n - 1] = destsel - 1;
-        takeninit[static_cast<std::size_t>(destsel - 1)] = 1;
-        endfree = poscount - 1;
-        if (destsel != startsel) {
-            destextra = 1;
-            --freecount;
-        }
+    if (shape_.HasDest()) {
+        route[n - 1] = shape_.dest;
+        takeninit[static_cast<std::size_t>(shape_.dest)] = 1;
     }
     constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
     total = 1;
@@ -53,10 +47,10 @@ void TRouteSearch::PrepareRoutes()
     firstPending_ = true;
     exhausted_ = false;
 
-    freePlaces_.clear();
-    for (std::size_t c = 0; c < n; ++c)
-        if (takeninit[c] == -1)
-            freePlaces_.push_back(static_cast<std::int32_t>(c));
+    // The decoding picks among the unmarked entries of takeninit, a round trip's spare last one included.
+    freePlaces_ = shape_.freePlaces;
+    if (roundtrip)
+        freePlaces_.push_back(places);
     posOf_.assign(n, 0);
     decoded_ = false;
     plainStep_ = false;

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "search/DistanceMatrix.h"
+#include "search/RouteShape.h"
 #include "search/RouteSolver.h"
 
 #include <cstdint>
@@ -35,8 +36,9 @@ public:
 
     static bool IsRoundTrip(int startSelector, int destSelector)
     {
-        return startSelector >= 1 && startSelector == destSelector;
+        return TRouteShape::IsRoundTrip(startSelector, destSelector);
     }
+    const TRouteShape &Shape() const { return shape_; }
 
     void PrepareRoutes();
     void DecodeRoute();
@@ -77,16 +79,19 @@ public:
     bool nobest = true;
 
 private:
+    TRouteShape shape_;
+
     bool MeasureIfValid(double &length) const;
     bool HasNoRepeats() const; // the plain test, for more places than bits
     bool SwapForPlainStep();
     bool DecodeFromFreePlaces();
     void DecodeByWalk();
 
-    std::vector<std::int32_t> freePlaces_; // the free entries of takeninit, ascending
-    std::vector<std::int32_t> posOf_;      // route position of each free place after decoding
-    bool decoded_ = false;                 // route is the decoding of digits
-    bool plainStep_ = false; // the last step raised only the first free digit of a decoded route
+    // The unmarked entries of takeninit, ascending: the free places and a round trip's spare last entry.
+    std::vector<std::int32_t> freePlaces_;
+    std::vector<std::int32_t> posOf_; // route position of each free place after decoding
+    bool decoded_ = false;            // route is the decoding of digits
+    bool plainStep_ = false;          // the last step raised only the first free digit of a decoded route
 
     double totalReal_ = 0;      // freecount factorial, for the percentage beyond 20 free places
     bool firstPending_ = false; // Advance has yet to take the first route

@@ -1,5 +1,7 @@
 #include "search/engine/ExactRouteEngine.h"
 #include "search/RouteSearch.h"
+#include "search/engine/AvailableMemory.h"
+#include "search/engine/LegUnits.h"
 #include "search/engine/RoundedSum.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -16,14 +20,41 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
+// Sanitizers reserve vast address space and must be free to map more.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TRASSILO_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TRASSILO_SANITIZED
+#endif
+#endif
+
 namespace {
 
 using TMethod = TExactRouteEngine::TMethod;
+using TBound = TRouteBranchBound::TBound;
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Engine options that force the branch and bound (no table fits in 0 bytes).
-const TExactRouteEngine::Options kBranchBound{1, 0};
+const TExactRouteEngine::Options kBranchBound{.threads = 1, .tableLimit = 0};
+
+// Every way the engine can reach its answer, each forced where it can serve.
+struct TConfig {
+    const char *name;
+    TExactRouteEngine::Options options;
+};
+const TConfig kConfigs[] = {
+    {"chosen by cost", {}},
+    {"table", {.threads = 1, .branchBoundFirst = false}},
+    {"branch and bound", kBranchBound},
+    {"assignment bound", {.threads = 1, .tableLimit = 0, .bound = TBound::Assignment}},
+    {"1-tree bound", {.threads = 1, .tableLimit = 0, .bound = TBound::OneTree}},
+};
 
 struct TAnswer {
     std::vector<std::int32_t> route;
@@ -58,7 +89,7 @@ std::string RouteText(const std::vector<std::int32_t> &route)
 // Random grids that provoke ties, rounding and overflow; one seed, the same grids on every run.
 class TGridMaker {
 public:
-    static constexpr int kKinds = 9;
+    static constexpr int kKinds = 13;
     static constexpr const char *kKindNames[kKinds] = {"ones and twos",
                                                        "all equal",
                                                        "zeros",
@@ -67,7 +98,13 @@ public:
                                                        "15-digit decimals",
                                                        "rounding-sensitive",
                                                        "tiny and large",
-                                                       "infinite and NaN"};
+                                                       "infinite and NaN",
+                                                       "whole with 1E300",
+                                                       "whole with 1E-310",
+                                                       "sums overflow",
+                                                       "tenths"};
+    // The kinds on which the branch and bound is quick well beyond the complete search's reach.
+    static constexpr int kQuickKinds[] = {0, 1, 2, 3, 5, 7, 9, 10, 11, 12};
 
     std::uint64_t Draw(std::uint64_t n) { return rng_() % n; }
 
@@ -117,6 +154,14 @@ private:
             return Pick({5e-324, 1e-300, 1, 9007199254740993.0, 1e16, 2});
         case 8:
             return Pick({1, 2, kInf, -kInf, std::nan(""), -1});
+        case 9:
+            return Draw(8) == 0 ? 1e300 : static_cast<double>(1 + Draw(1000));
+        case 10:
+            return Draw(4) == 0 ? 1e-310 : static_cast<double>(1 + Draw(1000));
+        case 11:
+            return Pick({1e308, 1.5e308, 1.7e308});
+        case 12:
+            return static_cast<double>(1 + Draw(1000)) / 10;
         // The all-equal grids draw their one value from the other kinds.
         default:
             return Pick({0, -0.0, 1, -3, 0.1, 1e308, 123456.789012345});
@@ -160,8 +205,9 @@ TEST(ExactRouteEngine, GivesTheCompleteSearchAnswerOnRandomGrids)
                          (symmetric ? ", symmetric" : "") + ", places " + std::to_string(places) +
                          ", selectors " + std::to_string(s) + "/" + std::to_string(t));
             const TAnswer expected = Reference(d, s, t);
-            for (const auto &options : {TExactRouteEngine::Options{}, kBranchBound}) {
-                const TAnswer got = Engine(d, s, t, options);
+            for (const TConfig &config : kConfigs) {
+                SCOPED_TRACE(config.name);
+                const TAnswer got = Engine(d, s, t, config.options);
                 ASSERT_EQ(RouteText(got.route), RouteText(expected.route));
                 ASSERT_EQ(std::bit_cast<std::uint64_t>(got.dist), std::bit_cast<std::uint64_t>(expected.dist))
                     << got.dist << " vs " << expected.dist;
@@ -170,6 +216,27 @@ TEST(ExactRouteEngine, GivesTheCompleteSearchAnswerOnRandomGrids)
         }
     }
     EXPECT_GT(compared, 3000);
+}
+
+// Beyond the complete search's reach the table is the reference: the same
+// kinds of grid at 12 to 15 places, every selector case.
+TEST(ExactRouteEngine, BranchAndBoundGivesTheTableAnswerOnLargerGrids)
+{
+    TGridMaker maker;
+    for (int grid = 0; grid < 40; ++grid) {
+        const int places = 12 + static_cast<int>(maker.Draw(4));
+        const int kind = TGridMaker::kQuickKinds[maker.Draw(std::size(TGridMaker::kQuickKinds))];
+        const bool symmetric = maker.Draw(2) == 0;
+        const TDistanceMatrix d = maker.Grid(places, kind, symmetric);
+        const auto [s, t] = SelectorCases(places, maker)[maker.Draw(2)];
+        SCOPED_TRACE("grid " + std::to_string(grid) + ", " + TGridMaker::kKindNames[kind] +
+                     (symmetric ? ", symmetric" : "") + ", places " + std::to_string(places) +
+                     ", selectors " + std::to_string(s) + "/" + std::to_string(t));
+        const TAnswer expected = Engine(d, s, t, kConfigs[1].options);
+        const TAnswer got = Engine(d, s, t, kBranchBound);
+        ASSERT_EQ(RouteText(got.route), RouteText(expected.route));
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got.dist), std::bit_cast<std::uint64_t>(expected.dist));
+    }
 }
 
 // Hand-made grids where the legs listed cost 1 and all others 5. In each, two
@@ -204,10 +271,10 @@ TEST(ExactRouteEngine, BreaksTiesByCounterOrderNotByRouteOrder)
         const TAnswer expected = Reference(d, c.start, c.dest);
         ASSERT_EQ(RouteText(expected.route), c.route);
         ASSERT_LT(std::string(c.rival), std::string(c.route));
-        for (const auto &options : {TExactRouteEngine::Options{}, kBranchBound}) {
-            const TAnswer got = Engine(d, c.start, c.dest, options);
-            EXPECT_EQ(RouteText(got.route), c.route);
-            EXPECT_EQ(got.dist, c.dist);
+        for (const TConfig &config : kConfigs) {
+            const TAnswer got = Engine(d, c.start, c.dest, config.options);
+            EXPECT_EQ(RouteText(got.route), c.route) << config.name;
+            EXPECT_EQ(got.dist, c.dist) << config.name;
         }
     }
 }
@@ -238,15 +305,18 @@ TEST(RoundedSum, FindsTheLargestPrefixThatStaysWithinALimit)
 
 namespace {
 
-TDistanceMatrix RandomWholeGrid(int places, unsigned seed)
+// Whole distances from 1 to `highest`.
+TDistanceMatrix RandomWholeGrid(int places, unsigned seed, unsigned highest = 1000)
 {
     std::mt19937 rng(seed);
     TDistanceMatrix d(places);
     for (int a = 0; a < places; ++a)
         for (int b = 0; b < places; ++b)
-            d.SetLeg(a, b, a == b ? 0 : static_cast<double>(1 + rng() % 1000));
+            d.SetLeg(a, b, a == b ? 0 : static_cast<double>(1 + rng() % highest));
     return d;
 }
+
+TDistanceMatrix OnesAndTwos(int places, unsigned seed) { return RandomWholeGrid(places, seed, 2); }
 
 // Every place once (a round trip's start at both ends), fixed ends kept, and the
 // length the one the complete search would measure for that route.
@@ -273,32 +343,96 @@ void ExpectValidRoute(const TDistanceMatrix &d, int s, int t, const TRouteResult
 
 } // namespace
 
-TEST(ExactRouteEngine, ChoosesTheTableWhileItFitsInAGigabyte)
+TEST(ExactRouteEngine, ChoosesTheMethodByCostAndMemory)
 {
     struct TCase {
         int places, start, dest;
+        TExactRouteEngine::Options options;
         TMethod method;
     } const cases[] = {
-        {23, 0, 0, TMethod::Table},  {24, 0, 0, TMethod::BranchBound}, {24, 1, 0, TMethod::Table},
-        {25, 1, 25, TMethod::Table}, {25, 1, 1, TMethod::BranchBound}, {2, 1, 2, TMethod::Fixed},
-        {1, 1, 1, TMethod::Fixed},
+        {13, 0, 0, {}, TMethod::Table}, // a millisecond of table
+        {14, 0, 0, {}, TMethod::BranchBoundThenTable},
+        {20, 0, 0, {}, TMethod::BranchBoundThenTable}, // 88 MB of table
+        {21, 1, 0, {}, TMethod::BranchBoundThenTable},
+        {24, 0, 0, {}, TMethod::BranchBound}, // 1.7 GB: beyond the limit
+        {25, 1, 1, {}, TMethod::BranchBound},
+        {20, 0, 0, {.branchBoundFirst = false}, TMethod::Table},
+        {20, 0, 0, kBranchBound, TMethod::BranchBound},
+        {2, 1, 2, {}, TMethod::Fixed},
+        {1, 1, 1, {}, TMethod::Fixed},
     };
     for (const auto &c : cases) {
         const TDistanceMatrix d(c.places);
-        EXPECT_EQ(TExactRouteEngine(d, c.start, c.dest).Method(), c.method) << c.places << " places";
+        EXPECT_EQ(TExactRouteEngine(d, c.start, c.dest, c.options).Method(), c.method)
+            << c.places << " places";
     }
+    TDistanceMatrix broken(12);
+    broken.SetLeg(3, 4, kInf);
+    EXPECT_EQ(TExactRouteEngine(broken, 0, 0).Method(), TMethod::Enumeration);
+}
+
+#if defined(__linux__) && !defined(TRASSILO_SANITIZED)
+std::string ReadText(const char *path)
+{
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// With an address-space limit that leaves no room for the table, the table is
+// not planned, however much memory the machine has.
+TEST(ExactRouteEngine, LeavesTheTableOutWhenTheProcessMayNotHaveItsMemory)
+{
+    const TDistanceMatrix d(20);
+    TExactRouteEngine engine(d, 0, 0);
+    ASSERT_EQ(engine.Method(), TMethod::BranchBoundThenTable);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    const std::uint64_t used = AvailableMemory::Field(ReadText("/proc/self/status"), "VmSize").value_or(0);
+    rlimit tight = saved;
+    tight.rlim_cur = used + (std::uint64_t{32} << 20); // 32 MB more than now; the table takes 88 MB
+    if (saved.rlim_cur != RLIM_INFINITY && saved.rlim_cur < tight.rlim_cur)
+        GTEST_SKIP() << "the limit is tighter already";
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const TMethod method = engine.Method();
+    setrlimit(RLIMIT_AS, &saved);
+    EXPECT_EQ(method, TMethod::BranchBound);
+}
+#endif
+
+TEST(AvailableMemory, ReadsTheSystemsFigures)
+{
+    const std::string meminfo =
+        "MemTotal:       24000000 kB\nMemFree:  100 kB\nMemAvailable:   23207620 kB\n";
+    EXPECT_EQ(AvailableMemory::Field(meminfo, "MemAvailable"), std::uint64_t{23207620} * 1024);
+    EXPECT_EQ(AvailableMemory::Field(meminfo, "MemFree"), std::uint64_t{100} * 1024);
+    EXPECT_EQ(AvailableMemory::Field(meminfo, "Mem"), std::nullopt);
+    EXPECT_EQ(AvailableMemory::Field("VmSize:\t    3900 kB\n", "VmSize"), std::uint64_t{3900} * 1024);
+
+    EXPECT_EQ(AvailableMemory::Room("1000\n", "400\n"), 600u);
+    EXPECT_EQ(AvailableMemory::Room("1000", "1200"), 0u);
+    EXPECT_EQ(AvailableMemory::Room("max\n", "400"), std::nullopt);
+    EXPECT_EQ(AvailableMemory::Room("", ""), std::nullopt);
+
+    bool version2 = false;
+    EXPECT_EQ(AvailableMemory::GroupPath("0::/user.slice/app.scope\n", version2), "/user.slice/app.scope");
+    EXPECT_TRUE(version2);
+    EXPECT_EQ(AvailableMemory::GroupPath("5:cpu,cpuacct:/\n4:memory:/jobs/7\n0::/\n", version2), "/jobs/7");
+    EXPECT_FALSE(version2);
+    EXPECT_EQ(AvailableMemory::GroupPath("3:cpuset:/\n", version2), std::nullopt);
+
+    EXPECT_GT(AvailableMemory::Bytes(), 0u);
 }
 
 TEST(ExactRouteEngine, ACancelledRunReportsAValidRoute)
 {
-    const TDistanceMatrix d = RandomWholeGrid(40, 5); // far more than 20 ms of work
+    const TDistanceMatrix d = OnesAndTwos(40, 5); // days of work
     const std::pair<int, int> selectors[] = {{0, 0}, {3, 0}, {-1, 40}, {2, 9}, {4, 4}};
     for (const auto &[s, t] : selectors) {
         SCOPED_TRACE(std::to_string(s) + "/" + std::to_string(t));
         TExactRouteEngine engine(d, s, t);
         ASSERT_EQ(engine.Method(), TMethod::BranchBound);
         engine.Start();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         engine.Cancel();
         ASSERT_TRUE(engine.WaitFor(std::chrono::seconds(10)));
         const TRouteResult best = engine.Best();
@@ -314,31 +448,87 @@ TEST(ExactRouteEngine, ACancelledRunReportsAValidRoute)
 }
 
 // Beyond the table the branch and bound must still settle ties by counter
-// order; with whole numbers it does so without trying every tied route.
+// order; with exact bounds it does so without trying every tied route, also
+// where every route overflows to infinity.
 TEST(ExactRouteEngine, TheBranchAndBoundSettlesTiesOnLargeGrids)
 {
-    TDistanceMatrix equal(30);
-    for (int a = 0; a < 30; ++a)
-        for (int b = 0; b < 30; ++b)
-            equal.SetLeg(a, b, a == b ? 0 : 3);
-    TExactRouteEngine large(equal, 0, 0);
-    ASSERT_EQ(large.Method(), TMethod::BranchBound);
-    large.Run();
     std::vector<std::int32_t> ascending(30);
     std::iota(ascending.begin(), ascending.end(), 0);
-    EXPECT_TRUE(large.Best().exact);
-    EXPECT_EQ(large.Best().route, ascending);
-    EXPECT_EQ(large.Best().dist, 87);
+    for (const auto &[leg, dist] : {std::pair{3.0, 87.0}, std::pair{1e308, kInf}}) {
+        TDistanceMatrix equal(30);
+        for (int a = 0; a < 30; ++a)
+            for (int b = 0; b < 30; ++b)
+                equal.SetLeg(a, b, a == b ? 0 : leg);
+        TExactRouteEngine large(equal, 0, 0);
+        ASSERT_EQ(large.Method(), TMethod::BranchBound);
+        large.Run();
+        EXPECT_TRUE(large.Best().exact);
+        EXPECT_EQ(large.Best().route, ascending);
+        EXPECT_EQ(large.Best().dist, dist);
+    }
 
-    std::mt19937 rng(3);
-    TDistanceMatrix onesAndTwos(15);
-    for (int a = 0; a < 15; ++a)
-        for (int b = 0; b < 15; ++b)
-            onesAndTwos.SetLeg(a, b, a == b ? 0 : static_cast<double>(1 + rng() % 2));
-    const TAnswer table = Engine(onesAndTwos, 3, 0);
+    const TDistanceMatrix onesAndTwos = OnesAndTwos(15, 3);
+    const TAnswer table = Engine(onesAndTwos, 3, 0, kConfigs[1].options);
     const TAnswer branchBound = Engine(onesAndTwos, 3, 0, kBranchBound);
     EXPECT_EQ(branchBound.route, table.route);
     EXPECT_EQ(branchBound.dist, table.dist);
+}
+
+// A leg like 1E300 (a road that is not there) or 1E-310 among ordinary ones
+// leaves the bounds their strength: each bound alone solves such a grid
+// beyond the table, and all come to the same route.
+TEST(ExactRouteEngine, HugeAndTinyLegsKeepTheBoundsStrong)
+{
+    for (const double odd : {1e300, 1e-310}) {
+        SCOPED_TRACE(odd);
+        TDistanceMatrix d = RandomWholeGrid(26, 11);
+        std::mt19937 rng(12);
+        for (int a = 0; a < 26; ++a)
+            for (int b = 0; b < 26; ++b)
+                if (a != b && rng() % 4 == 0)
+                    d.SetLeg(a, b, odd);
+        const TAnswer both = Engine(d, 2, 0, kBranchBound);
+        for (const TConfig &config : {kConfigs[3], kConfigs[4]}) {
+            const TAnswer alone = Engine(d, 2, 0, config.options);
+            EXPECT_EQ(alone.route, both.route) << config.name;
+            EXPECT_EQ(alone.dist, both.dist) << config.name;
+        }
+    }
+}
+
+// The units never exceed their legs, and keep whole numbers and the legs
+// beside a capped 1E300 exact.
+TEST(LegUnits, StayBelowTheLegsAndKeepWholeNumbersExact)
+{
+    TGridMaker maker;
+    for (int grid = 0; grid < 300; ++grid) {
+        const int kind = static_cast<int>(maker.Draw(TGridMaker::kKinds));
+        if (kind == 8)
+            continue; // infinite legs never reach the bounds
+        const int places = 2 + static_cast<int>(maker.Draw(8));
+        const TDistanceMatrix d = maker.Grid(places, kind, maker.Draw(2) == 0);
+        const TRouteFrame frame(d, static_cast<int>(maker.Draw(3)), static_cast<int>(maker.Draw(3)));
+        const TLegUnits units(frame, frame.OrderLength(frame.FirstOrder()));
+        const int m = frame.FreeCount();
+        for (int a = 0; a <= m; ++a) {
+            for (int b = 0; b <= m; ++b) {
+                if (a == b)
+                    continue;
+                const double leg = a == m   ? (frame.HasStart() ? frame.StartLeg(b) : 0.0)
+                                   : b == m ? (frame.HasDest() ? frame.DestLeg(a) : 0.0)
+                                            : frame.Leg(a, b);
+                ASSERT_LE(static_cast<double>(units.Units(a, b)) * units.Unit(), leg)
+                    << TGridMaker::kKindNames[kind] << ", leg " << a << "-" << b;
+            }
+        }
+    }
+    TDistanceMatrix whole = RandomWholeGrid(12, 4);
+    whole.SetLeg(3, 5, 1e300);
+    const TRouteFrame frame(whole, 0, 0);
+    const TLegUnits units(frame, frame.OrderLength(frame.FirstOrder()));
+    EXPECT_EQ(units.Unit(), 1.0);
+    EXPECT_EQ(units.Units(2, 7), whole.Leg(2, 7));
+    EXPECT_GT(static_cast<double>(units.Units(3, 5)), 12 * 1000.0); // capped, still beyond every route
 }
 
 TEST(ExactRouteEngine, RunsOnAWorkerThreadToTheSameAnswer)

@@ -1,6 +1,7 @@
 #include "search/engine/ExactRouteEngine.h"
 
 #include "search/RouteSearch.h"
+#include "search/engine/AvailableMemory.h"
 #include "search/engine/CounterOrderWalk.h"
 #include "search/engine/HeldKarpTable.h"
 #include "search/engine/RouteBranchBound.h"
@@ -12,8 +13,15 @@
 
 namespace {
 
-constexpr double kTableShare = 0.95;              // of the progress, for filling the table
+constexpr std::uint64_t kSmallTable = std::uint64_t{16} << 20;   // m <= 17
+constexpr std::uint64_t kTinyTableWork = std::uint64_t{1} << 20; // m <= 13
+constexpr double kTableShare = 0.95;                             // of the table's progress, for filling it
+constexpr double kRaceShare = 0.5; // of the progress, for the branch and bound racing the table
 constexpr std::uint64_t kEnumerationSlice = 4096; // routes between looks at the cancel flag
+// A unit of the branch and bound's work (a pair of places in one node's
+// bound) takes about as long as 200 to 300 units of filling the table;
+// racing it, the branch and bound gets about half the table's time.
+constexpr std::uint64_t kTableUnitsPerWork = 400;
 
 int Threads(int wanted)
 {
@@ -52,9 +60,24 @@ TExactRouteEngine::TMethod TExactRouteEngine::Method() const
         return TMethod::Fixed;
     if (!frame_.AllLegsFinite())
         return TMethod::Enumeration;
-    if (m <= THeldKarpTable::kMaxFree && THeldKarpTable::BytesFor(m) <= options_.tableLimit)
-        return TMethod::Table;
-    return TMethod::BranchBound;
+    if (!TableFits())
+        return TMethod::BranchBound;
+    // A table that takes about a millisecond is cheaper than setting up the branch and bound.
+    const bool tiny = THeldKarpTable::WorkFor(m) <= kTinyTableWork;
+    return options_.branchBoundFirst && !tiny ? TMethod::BranchBoundThenTable : TMethod::Table;
+}
+
+// The table within its limit and within the memory there is: a quarter stays
+// free for the rest of the program and for whatever else the machine runs. A
+// small table is taken for granted, as any other small allocation.
+bool TExactRouteEngine::TableFits() const
+{
+    const int m = frame_.FreeCount();
+    if (m > THeldKarpTable::kMaxFree)
+        return false;
+    const std::uint64_t bytes = THeldKarpTable::BytesFor(m);
+    return bytes <= options_.tableLimit &&
+           (bytes <= kSmallTable || bytes <= AvailableMemory::Bytes() / 4 * 3);
 }
 
 void TExactRouteEngine::Start()
@@ -98,34 +121,53 @@ void TExactRouteEngine::Run() { Search(); }
 
 void TExactRouteEngine::Search()
 {
-    switch (Method()) {
-    case TMethod::Fixed:
+    const TMethod method = Method();
+    if (method == TMethod::Fixed) {
         Finish({});
         return;
-    case TMethod::Enumeration:
+    }
+    if (method == TMethod::Enumeration) {
         Enumerate();
         return;
-    default:
-        break;
     }
-    const std::vector<int> known = TRouteHeuristic::GoodOrder(frame_, control_);
-    control_.Offer(frame_.Route(known), frame_.OrderLength(known));
-    if (Method() == TMethod::Table && SolveWithTable())
+    std::vector<int> known = TRouteHeuristic::GoodOrder(frame_, control_); // offers what it finds
+    if (method == TMethod::Table && SolveWithTable(0))
         return;
-    const std::vector<int> order = TRouteBranchBound(frame_, control_).Run(known, 0, 1);
+    double from = 0;
+    if (method == TMethod::BranchBoundThenTable) {
+        TRouteBranchBound race(frame_, control_, options_.bound);
+        race.LimitWork(THeldKarpTable::WorkFor(frame_.FreeCount()) / kTableUnitsPerWork);
+        const std::vector<int> order = race.Run(known, 0, kRaceShare);
+        if (!race.OutOfWork()) {
+            if (!order.empty())
+                Finish(order);
+            return;
+        }
+        if (SolveWithTable(kRaceShare))
+            return;
+        // No memory for the table after all: the branch and bound to the end,
+        // from the best route it found.
+        known = frame_.OrderOf(control_.Best().route);
+        from = kRaceShare;
+    }
+    const std::vector<int> order = TRouteBranchBound(frame_, control_, options_.bound).Run(known, from, 1);
     if (!order.empty())
         Finish(order);
 }
 
-bool TExactRouteEngine::SolveWithTable()
+bool TExactRouteEngine::SolveWithTable(double progressFrom)
 {
+    // Asked again right before reserving: other programs may have taken memory meanwhile.
+    if (!TableFits())
+        return false;
     std::unique_ptr<THeldKarpTable> table;
     try {
         table = std::make_unique<THeldKarpTable>(frame_);
     } catch (const std::bad_alloc &) {
         return false; // the branch and bound needs next to no memory
     }
-    if (!table->Fill(control_, Threads(options_.threads), 0, kTableShare))
+    const double to = progressFrom + (1 - progressFrom) * kTableShare;
+    if (!table->Fill(control_, Threads(options_.threads), progressFrom, to))
         return true;
     const std::vector<int> order =
         TCounterOrderWalk::FirstShortest(frame_, *table, table->ShortestLength(), control_);
@@ -138,17 +180,11 @@ void TExactRouteEngine::Enumerate()
 {
     TRouteSearch search(distances_, startsel_, destsel_);
     search.PrepareRoutes();
-    search.DecodeRoute();
-    search.EvaluateRoute();
-    bool more = true;
-    while (more && !control_.Cancelled()) {
-        for (std::uint64_t i = 0; i < kEnumerationSlice && (more = search.StepCounter()); ++i) {
-            search.DecodeRoute();
-            ++search.routecount;
-            search.EvaluateRoute();
-        }
+    bool more = false;
+    do { // the first slice takes the first route, so there is always a route to offer
+        more = search.Advance(kEnumerationSlice);
         control_.RaiseProgress(search.PercentDone() / 100.0);
-    }
+    } while (more && !control_.Cancelled());
     if (more)
         control_.Offer(search.bestroute, search.bestdist);
     else

@@ -9,30 +9,41 @@
 // first in counter order. Distances may be negative, zero, equal, asymmetric or
 // so large that sums overflow to infinity.
 //
-// Method, by the number m of free places:
+// Method, by the number m of free places and the cost each would take:
 // - a good route first (TRouteHeuristic), shown at once;
-// - Held-Karp over the free places (THeldKarpTable, exact under rounding),
-//   then the first shortest route in counter order (TCounterOrderWalk), when
-//   the table fits in Options::tableLimit (1 GiB by default: m <= 23);
-// - otherwise a depth-first branch and bound with rounding-safe bounds
-//   (TRouteBranchBound), which keeps improving the route shown;
+// - up to 13 free places the table at once (a millisecond of work);
+// - a depth-first branch and bound (TRouteBranchBound) with exact lower
+//   bounds (assignment and Lagrangian 1-tree) that keeps improving the route
+//   shown. Where the Held-Karp table could serve as well (it fits in
+//   Options::tableLimit, 1 GiB by default: m <= 23, and in the memory the
+//   system and the process's limits leave, see AvailableMemory), the branch
+//   and bound gets about half the time the table would take; if it has not
+//   finished by then (grids full of ties, say), the table is filled
+//   (THeldKarpTable, exact under rounding) and the first shortest route in
+//   counter order read from it (TCounterOrderWalk). So a run takes at most
+//   about one and a half times the table, usually far less, and more places
+//   never cost much less than fewer on the same kind of grid;
 // - a matrix with an infinite or NaN leg (the grid never gives one) is solved
 //   by the complete enumeration, whose rules for NaN lengths only it defines.
 //
-// Memory: the table (see THeldKarpTable) below tableLimit, else O(m^2).
+// Memory: the table (see THeldKarpTable) where it is used, else O(m^2).
+// Progress: the branch and bound's share of its tree, each part weighted by
+// the room its bound leaves, or, racing the table, the larger of that and
+// the share of its work allowance (the first half of the bar); the table's
+// filling by its work.
 // Ownership: the engine keeps a reference to the distances, which must
 // outlive it and stay unchanged while it runs.
 //
 // Threads and cancel: Start() runs the search on a worker thread (the table is
 // filled by up to Options::threads threads); Progress(), Best() and Cancel()
 // may be called from any thread at any time. A cancel takes effect within a
-// few milliseconds. Best() holds a route from construction on: the first
-// route of the counter, then each better one found; a cancelled run's Best()
-// is the shortest route known at that moment, with exact = false.
-// The destructor cancels a running search and waits for it.
+// few milliseconds (tens of them with a thousand places or more). Best() holds a route from construction on:
+// the first route of the counter, then each better one found; a cancelled run's Best() is the shortest route
+// known at that moment, with exact = false. The destructor cancels a running search and waits for it.
 #pragma once
 
 #include "search/DistanceMatrix.h"
+#include "search/engine/RouteBranchBound.h"
 #include "search/engine/RouteFrame.h"
 #include "search/engine/SearchControl.h"
 
@@ -46,10 +57,12 @@
 class TExactRouteEngine {
 public:
     struct Options {
-        int threads = 0; // 0: the machine's cores, at most 4
-        std::uint64_t tableLimit = std::uint64_t{1} << 30;
+        int threads = 0;                                   // for the table; 0: the machine's cores, at most 4
+        std::uint64_t tableLimit = std::uint64_t{1} << 30; // most bytes for the table; 0: never the table
+        bool branchBoundFirst = true; // false: the table at once, where it can serve (for tests)
+        TRouteBranchBound::TBound bound = TRouteBranchBound::TBound::Both;
     };
-    enum class TMethod { Fixed, Enumeration, Table, BranchBound };
+    enum class TMethod { Fixed, Enumeration, Table, BranchBound, BranchBoundThenTable };
 
     TExactRouteEngine(const TDistanceMatrix &distances, int startSelector, int destSelector);
     TExactRouteEngine(const TDistanceMatrix &distances, int startSelector, int destSelector, Options options);
@@ -75,7 +88,8 @@ public:
 private:
     void Search();
     void Enumerate();
-    bool SolveWithTable(); // false when the table could not be had
+    bool TableFits() const;
+    bool SolveWithTable(double progressFrom); // false when the table could not be had
     void Finish(const std::vector<int> &order);
 
     const TDistanceMatrix &distances_;

@@ -55,10 +55,22 @@ std::uint64_t THeldKarpTable::BytesFor(int freeCount)
     return sets * sizeof(std::uint32_t) + sets / 2 * static_cast<std::uint64_t>(freeCount) * sizeof(double);
 }
 
+namespace {
+int Stride(int freeCount) { return std::max(8, (freeCount + 7) / 8 * 8); }
+} // namespace
+
+std::uint64_t THeldKarpTable::WorkFor(int freeCount)
+{
+    std::uint64_t work = 0;
+    for (int size = 1; size < freeCount; ++size)
+        work += Binomial(freeCount, size) * static_cast<std::uint64_t>(size * Stride(freeCount));
+    return work;
+}
+
 THeldKarpTable::THeldKarpTable(const TRouteFrame &frame) : frame_(frame), m_(frame.FreeCount())
 {
     const auto m = static_cast<std::size_t>(m_);
-    stride_ = std::max(8, (m_ + 7) / 8 * 8);
+    stride_ = Stride(m_);
     legOut_.assign(m * static_cast<std::size_t>(stride_), kInf);
     for (int from = 0; from < m_; ++from)
         for (int to = 0; to < m_; ++to)
@@ -79,9 +91,8 @@ THeldKarpTable::THeldKarpTable(const TRouteFrame &frame) : frame_(frame), m_(fra
             offsets_[set] = position;
             position += static_cast<std::uint32_t>(size);
         }
-        if (size < m_)
-            workTotal_ += count * static_cast<std::uint64_t>(size * stride_);
     }
+    workTotal_ = WorkFor(m_);
 }
 
 // Every entry whose set is `set` plus one place: entry(set + j, j) is the

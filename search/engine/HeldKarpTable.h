@@ -26,6 +26,8 @@ public:
     static constexpr int kMaxFree = 28;
     // Bytes the table needs for m free places (m <= kMaxFree).
     static std::uint64_t BytesFor(int freeCount);
+    // The work of filling it: one unit per leg tried (sets x members x row width).
+    static std::uint64_t WorkFor(int freeCount);
 
     // Allocates the table; throws std::bad_alloc when memory is refused.
     explicit THeldKarpTable(const TRouteFrame &frame);

@@ -72,18 +72,14 @@ double Quantum(double x)
 {
     if (x == 0)
         return kInf;
-    int exponent = 0;
-    double mantissa = std::frexp(std::fabs(x), &exponent); // in [0.5, 1)
-    // Shift the mantissa's bits up until it is a whole number.
-    while (mantissa != std::floor(mantissa)) {
-        mantissa *= 2;
-        --exponent;
-    }
-    while (std::fmod(mantissa, 2.0) == 0) {
-        mantissa /= 2;
-        ++exponent;
-    }
-    return std::ldexp(1.0, exponent);
+    // The lowest set bit of the significand, at the value's scale.
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0)
+        significand |= std::uint64_t{1} << 52; // the hidden bit of a normal number
+    const int exponent = (biased != 0 ? biased : 1) - 1075;
+    return std::ldexp(1.0, exponent + std::countr_zero(significand));
 }
 
 } // namespace RoundedSum

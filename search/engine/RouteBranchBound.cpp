@@ -1,59 +1,62 @@
 #include "search/engine/RouteBranchBound.h"
 
+#include "search/engine/AssignmentBound.h"
+#include "search/engine/OneTreeBound.h"
 #include "search/engine/RoundedSum.h"
 #include "search/engine/SearchControl.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+// The larger of the assignment bound and the 1-tree bound; the cheap
+// assignment bound goes first, and where it cuts, the 1-tree is not needed.
+class TBothBounds : public TPrefixBound {
+public:
+    TBothBounds(const TLegUnits &legs, const TSearchControl &control)
+        : assignment_(legs, control), oneTree_(legs, control),
+          withOneTree_(static_cast<std::size_t>(legs.Size()), 0)
+    {
+    }
+
+    std::int64_t Root(std::int64_t limit) override
+    {
+        withOneTree_[0] = 1;
+        return std::max(assignment_.Root(limit), oneTree_.Root(limit));
+    }
+    std::int64_t Quick(int depth, int place) const override
+    {
+        const std::int64_t quick = assignment_.Quick(depth, place);
+        return withOneTree_[static_cast<std::size_t>(depth)] ? std::max(quick, oneTree_.Quick(depth, place))
+                                                             : quick;
+    }
+    std::int64_t Enter(int depth, int place, std::int64_t limit) override
+    {
+        const std::int64_t bound = assignment_.Enter(depth, place, limit);
+        const bool needed = bound <= limit && withOneTree_[static_cast<std::size_t>(depth)];
+        withOneTree_[static_cast<std::size_t>(depth + 1)] = needed;
+        return needed ? std::max(bound, oneTree_.Enter(depth, place, limit)) : bound;
+    }
+
+private:
+    TAssignmentBound assignment_;
+    TOneTreeBound oneTree_;
+    std::vector<char> withOneTree_; // per depth: the 1-tree's node is there
+};
+
+constexpr double kRoomPower = 3; // a subtree's work grows about with the cube of its room
 
 int Compare(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 } // namespace
 
-TRouteBranchBound::TRouteBranchBound(const TRouteFrame &frame, TSearchControl &control)
-    : frame_(frame), control_(control), m_(frame.FreeCount())
+TRouteBranchBound::TRouteBranchBound(const TRouteFrame &frame, TSearchControl &control, TBound bound)
+    : frame_(frame), control_(control), kind_(bound), m_(frame.FreeCount())
 {
-    const double largest = frame.LargestLeg();
-    const double m = m_;
-    bounded_ = (m + 2) * largest <= 1e300;
-    // Whole numbers (or multiples of one power of two) small enough add up
-    // exactly; then the bound needs no margin and ties can be cut.
-    const bool exact = (m + 3) * largest < std::ldexp(frame.LegQuantum(), 53);
-    margin_ = exact ? 0 : largest * (m + 3) * (m + 3) * std::ldexp(1.0, -51);
-
-    const auto byLeg = [](std::vector<int> &list, auto leg) {
-        std::stable_sort(list.begin(), list.end(), [&](int a, int b) { return leg(a) < leg(b); });
-    };
-    predecessors_.resize(static_cast<std::size_t>(m_));
-    successors_.resize(static_cast<std::size_t>(m_));
-    for (int v = 0; v < m_; ++v) {
-        auto &in = predecessors_[static_cast<std::size_t>(v)];
-        auto &out = successors_[static_cast<std::size_t>(v)];
-        for (int u = 0; u < m_; ++u) {
-            if (u != v) {
-                in.push_back(u);
-                out.push_back(u);
-            }
-        }
-        if (frame.HasStart())
-            in.push_back(kStart);
-        byLeg(in, [&](int u) { return u == kStart ? frame.StartLeg(v) : frame.Leg(u, v); });
-        byLeg(out, [&](int u) { return frame.Leg(v, u); });
-    }
-    startSuccessors_ = frame.FirstOrder();
-    if (frame.HasStart())
-        byLeg(startSuccessors_, [&](int u) { return frame.StartLeg(u); });
-
-    weight_.assign(static_cast<std::size_t>(m_), 1.0);
-    for (int p = m_ - 1; p >= 0; --p)
-        weight_[static_cast<std::size_t>(p)] =
-            (p + 1 < m_ ? weight_[static_cast<std::size_t>(p + 1)] : 1.0) / (p + 1);
 }
+
+TRouteBranchBound::~TRouteBranchBound() = default;
 
 std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double from, double to)
 {
@@ -62,47 +65,68 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
     order_.assign(n, 0);
     digits_.assign(n, 0);
     fixed_.assign(n, 0);
-    limitSame_.assign(n, 0);
-    limitBefore_.assign(n, 0);
-    status_.assign(n, 0);
+    limitSame_.assign(n + 1, 0);
+    limitBefore_.assign(n + 1, 0);
+    status_.assign(n + 1, 0);
+    children_.assign(n + 1, {});
+    // The least a beginning of k legs can add up to: k times the lowest leg,
+    // rounded as the search adds (exact, where the integer bounds are not when
+    // rounding makes routes tie, as with legs like 1E300).
+    const double lowest = frame_.LowestLeg();
+    leastSums_.assign(n + 2, 0.0);
+    for (std::size_t k = 1; k < leastSums_.size(); ++k)
+        leastSums_[k] = leastSums_[k - 1] + lowest;
     from_ = from;
     to_ = to;
-    std::vector<int> lasts = frame_.FirstOrder();
-    if (frame_.HasDest())
-        std::stable_sort(lasts.begin(), lasts.end(),
-                         [&](int a, int b) { return frame_.DestLeg(a) < frame_.DestLeg(b); });
-    for (const int last : lasts) {
-        Descend(m_ - 1, last, 0);
-        if (cancelled_)
-            return {};
+    cancelled_ = control_.Cancelled();
+    for (bool again = true; again && !cancelled_;) {
+        done_ = 0;
+        legs_ = std::make_unique<TLegUnits>(frame_, bestLength_);
+        bound_.reset();
+        if (legs_->Bounded()) {
+            if (kind_ == TBound::Assignment)
+                bound_ = std::make_unique<TAssignmentBound>(*legs_, control_);
+            else if (kind_ == TBound::OneTree)
+                bound_ = std::make_unique<TOneTreeBound>(*legs_, control_);
+            else
+                bound_ = std::make_unique<TBothBounds>(*legs_, control_);
+        }
+        SetLimits(m_);
+        SetStatus(m_);
+        const double limit = Limit(m_, status_[n]);
+        const bool cut = bound_ && legs_->Exceeds(bound_->Root(legs_->UnitsWithin(limit)), limit);
+        cancelled_ = control_.Cancelled();
+        if (!cut && !cancelled_)
+            Expand(m_, 1.0);
+        // A far shorter route found (say, of tiny legs among ordinary ones) asks
+        // for finer units; the search starts over with them and the route in hand.
+        again = renew_ && !outOfWork_;
+        renew_ = false;
+        from_ += (to_ - from_) * std::min(done_, 1.0);
     }
+    if (cancelled_ || outOfWork_)
+        return {};
     return bestOrder_;
 }
 
-void TRouteBranchBound::Descend(int position, int place, int digit)
+double TRouteBranchBound::Limit(int position, int status) const
 {
     const auto p = static_cast<std::size_t>(position);
-    order_[p] = place;
-    digits_[p] = digit;
-    fixed_[static_cast<std::size_t>(place)] = 1;
-    SetLimits(position);
-    SetStatus(position);
-    Visit(position);
-    fixed_[static_cast<std::size_t>(place)] = 0;
+    return status > 0 ? limitBefore_[p] : limitSame_[p];
 }
 
 void TRouteBranchBound::SetLimits(int position)
 {
     const auto p = static_cast<std::size_t>(position);
-    if (position == m_ - 1) {
+    if (position == m_) {
         limitSame_[p] = bestLength_;
         limitBefore_[p] = RoundedSum::Below(bestLength_);
-        if (!frame_.HasDest())
-            return;
-    } else {
-        limitSame_[p] = limitSame_[p + 1];
-        limitBefore_[p] = limitBefore_[p + 1];
+        return;
     }
+    limitSame_[p] = limitSame_[p + 1];
+    limitBefore_[p] = limitBefore_[p + 1];
+    if (position == m_ - 1 && !frame_.HasDest())
+        return;
     const double leg = position == m_ - 1 ? frame_.DestLeg(order_[p]) : frame_.Leg(order_[p], order_[p + 1]);
     limitSame_[p] = RoundedSum::LargestPrefixWithin(limitSame_[p], leg);
     limitBefore_[p] = RoundedSum::LargestPrefixWithin(limitBefore_[p], leg);
@@ -113,51 +137,117 @@ void TRouteBranchBound::SetBest(const std::vector<int> &order, const std::vector
     bestOrder_ = order;
     bestDigits_ = digits;
     bestLength_ = length;
-    zerosBelow_.assign(digits.size(), true);
-    for (std::size_t p = 1; p < digits.size(); ++p)
+    zerosBelow_.assign(digits.size() + 1, true);
+    for (std::size_t p = 1; p <= digits.size(); ++p)
         zerosBelow_[p] = zerosBelow_[p - 1] && digits[p - 1] == 0;
+}
+
+int TRouteBranchBound::Status(int position, int digit) const
+{
+    const auto p = static_cast<std::size_t>(position);
+    int status = status_[p + 1];
+    if (status == 0 && position < m_)
+        status = Compare(digit, bestDigits_[p]);
+    // With only zeros left in the best's digits, no completion comes before it.
+    if (status == 0 && zerosBelow_[p])
+        status = 1;
+    return status;
 }
 
 void TRouteBranchBound::SetStatus(int position)
 {
     const auto p = static_cast<std::size_t>(position);
-    if (position < m_ - 1 && status_[p + 1] != 0)
-        status_[p] = status_[p + 1];
+    if (position == m_)
+        status_[p] = zerosBelow_[p] ? 1 : 0;
     else
-        status_[p] = Compare(digits_[p], bestDigits_[p]);
-    // With only zeros left in the best's digits, no completion comes before it.
-    if (status_[p] == 0 && zerosBelow_[p])
-        status_[p] = 1;
+        status_[p] = Status(position, digits_[p]);
 }
 
-void TRouteBranchBound::Visit(int position)
+// The children of the node whose suffix begins at `position` (m: the root):
+// each open place put at position - 1.
+void TRouteBranchBound::Expand(int position, double share)
 {
+    const int depth = m_ - position;
+    auto &children = children_[static_cast<std::size_t>(position)];
+    children.clear();
+    int digit = 0; // suffix places below the candidate
+    double pending = 0;
+    for (int place = 0; place < m_; ++place) {
+        if (fixed_[static_cast<std::size_t>(place)]) {
+            ++digit;
+            continue;
+        }
+        const std::int64_t quick = bound_ ? bound_->Quick(depth, place) : 0;
+        const double limit = Limit(position, Status(position - 1, digit));
+        if (bound_ && legs_->Exceeds(quick, limit))
+            continue;
+        children.push_back({quick, place, digit, Weight(quick, limit)});
+        pending += children.back().weight;
+    }
+    if (children.empty()) {
+        Settle(share);
+        return;
+    }
+    std::stable_sort(children.begin(), children.end(),
+                     [](const TChild &a, const TChild &b) { return a.quick < b.quick; });
+    for (std::size_t k = 0; k < children.size() && !Stopped(); ++k) {
+        pending -= children[k].weight;
+        share -= Visit(position - 1, children[k], share, pending);
+    }
+}
+
+// A subtree's expected part of the work, from the room its bound leaves below
+// the limit: the more room, the more of its routes stay open.
+double TRouteBranchBound::Weight(std::int64_t bound, double limit) const
+{
+    if (!bound_)
+        return 1;
+    const double room = static_cast<double>(legs_->UnitsWithin(limit) - bound) + 1;
+    return std::pow(room, kRoomPower);
+}
+
+// Visits one child; of the parent's share `left`, it takes its weight's part
+// beside the siblings still to come (`others`), and returns that part.
+double TRouteBranchBound::Visit(int position, const TChild &child, double left, double others)
+{
+    const auto p = static_cast<std::size_t>(position);
+    order_[p] = child.place;
+    digits_[p] = child.digit;
+    SetLimits(position);
+    SetStatus(position);
+    double share = left * child.weight / (child.weight + others);
+    // The parent's limits for the quick bound: it counts the leg into the parent's first place.
+    if ((bound_ && legs_->Exceeds(child.quick, Limit(position + 1, status_[p]))) ||
+        !(leastSums_[p + (frame_.HasStart() ? 1 : 0)] <= Limit(position, status_[p]))) {
+        Settle(share);
+        return share;
+    }
+    fixed_[static_cast<std::size_t>(child.place)] = 1;
     if (position == 0) {
         Leaf();
-        Settle(0);
-        return;
+        Settle(share);
+    } else {
+        const double limit = Limit(position, status_[p]);
+        work_ += static_cast<std::uint64_t>((position + 2) * (position + 2));
+        const std::int64_t bound =
+            bound_ ? bound_->Enter(m_ - position - 1, child.place, legs_->UnitsWithin(limit)) : 0;
+        cancelled_ = cancelled_ || control_.Cancelled(); // a node's bound takes long with many places
+        if (cancelled_ || (bound_ && legs_->Exceeds(bound, limit))) {
+            Settle(share);
+        } else {
+            // Its own bound tells its work better than the quick one.
+            const double weight = Weight(bound, limit);
+            share = left * weight / (weight + others);
+            Expand(position, share);
+        }
     }
-    if (Cut(position)) {
-        Settle(position);
-        return;
-    }
-    const int first = order_[static_cast<std::size_t>(position)];
-    for (const int place : predecessors_[static_cast<std::size_t>(first)]) {
-        if (place == kStart || fixed_[static_cast<std::size_t>(place)])
-            continue;
-        int digit = 0; // the suffix's places below this one
-        for (int q = 0; q < place; ++q)
-            digit += fixed_[static_cast<std::size_t>(q)];
-        Descend(position - 1, place, digit);
-        if (cancelled_)
-            return;
-    }
+    fixed_[static_cast<std::size_t>(child.place)] = 0;
+    return share;
 }
 
 void TRouteBranchBound::Leaf()
 {
-    const double limit = status_[0] > 0 ? limitBefore_[0] : limitSame_[0];
-    if (!(frame_.FirstPrefix(order_[0]) <= limit))
+    if (!(frame_.FirstPrefix(order_[0]) <= Limit(0, status_[0])))
         return;
     const double length = frame_.OrderLength(order_);
     if (!(length < bestLength_ ||
@@ -165,72 +255,24 @@ void TRouteBranchBound::Leaf()
         return;
     SetBest(order_, digits_, length);
     control_.Offer(frame_.Route(order_), length);
-    for (int p = m_ - 1; p >= 0; --p) {
+    renew_ = legs_->WorthRenewing(length);
+    for (int p = m_; p >= 0; --p) {
         SetLimits(p);
         SetStatus(p);
     }
 }
 
-void TRouteBranchBound::Settle(int position)
+void TRouteBranchBound::Settle(double share)
 {
-    done_ += weight_[static_cast<std::size_t>(position)];
-    if (++nodes_ % 1024 == 0) {
-        control_.RaiseProgress(from_ + (to_ - from_) * std::min(done_, 1.0));
+    done_ += share;
+    if (++settled_ % 256 == 0) {
+        double part = std::min(done_, 1.0);
+        if (workLimit_ != 0) {
+            const double used = static_cast<double>(work_) / static_cast<double>(workLimit_);
+            part = std::min(std::max(part, used), 1.0);
+            outOfWork_ = work_ > workLimit_;
+        }
+        control_.RaiseProgress(from_ + (to_ - from_) * part);
         cancelled_ = control_.Cancelled();
     }
-}
-
-double TRouteBranchBound::MinIn(int place, bool fromStart) const
-{
-    for (const int u : predecessors_[static_cast<std::size_t>(place)]) {
-        if (u == kStart) {
-            if (fromStart)
-                return frame_.StartLeg(place);
-        } else if (!fixed_[static_cast<std::size_t>(u)]) {
-            return frame_.Leg(u, place);
-        }
-    }
-    return kInf;
-}
-
-double TRouteBranchBound::MinOut(int place, int target) const
-{
-    for (const int u : successors_[static_cast<std::size_t>(place)])
-        if (u == target || !fixed_[static_cast<std::size_t>(u)])
-            return frame_.Leg(place, u);
-    return kInf;
-}
-
-bool TRouteBranchBound::Cut(int position) const
-{
-    const auto p = static_cast<std::size_t>(position);
-    const double limit = status_[p] > 0 ? limitBefore_[p] : limitSame_[p];
-    if (!bounded_)
-        return std::isnan(limit);
-    // The beginning still open: `position` free places before order_[p].
-    const int first = order_[p];
-    double in = 0, out = 0, largestIn = -kInf;
-    for (int v = 0; v < m_; ++v) {
-        if (fixed_[static_cast<std::size_t>(v)])
-            continue;
-        if (frame_.HasStart() || position > 1) {
-            const double leg = MinIn(v, frame_.HasStart());
-            in += leg;
-            largestIn = std::max(largestIn, leg);
-        }
-        out += MinOut(v, first);
-    }
-    if (!frame_.HasStart() && position > 1)
-        in -= largestIn; // one of them begins the route and has no incoming leg
-    in += MinIn(first, false);
-    if (frame_.HasStart()) {
-        for (const int u : startSuccessors_) {
-            if (!fixed_[static_cast<std::size_t>(u)]) {
-                out += frame_.StartLeg(u);
-                break;
-            }
-        }
-    }
-    const double bound = std::max(in, out) - margin_;
-    return !(bound <= limit);
 }

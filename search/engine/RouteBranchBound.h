@@ -1,72 +1,107 @@
-// TRouteBranchBound: the exact search where the Held-Karp table does not fit.
+// TRouteBranchBound: the exact search where the Held-Karp table does not fit
+// or does not pay.
 //
 // A depth-first search that fixes the route from its end, as the counter
-// compares routes. Each partial route (a suffix) carries the largest prefix
-// length that still lets the whole route match the best known one
-// (RoundedSum::LargestPrefixWithin, exact). The unfixed beginning is bounded
-// from below by its cheapest incoming and outgoing legs, less a margin that
-// covers every rounding error of the route's own sum and of the bound itself,
-// so no subtree that could hold the answer is ever cut. Where every sum is
-// exact (whole numbers, say, far below 2^53) the margin is 0.
+// compares routes. Each partial route (a suffix) carries the largest length
+// its beginning may have so that the whole route still matches the best known
+// one (RoundedSum::LargestPrefixWithin, exact). The open beginning is bounded
+// from below by a TPrefixBound on TLegUnits, by default the larger of two:
+// the assignment bound (cheap, strong on asymmetric distances; where it cuts,
+// the other is not computed) and the Lagrangian 1-tree bound of Held and Karp
+// (strong on symmetric and nearly symmetric distances, such as road
+// distances). Both are exact integer bounds on legs rounded down, so no
+// subtree that could hold the answer is ever cut, whatever the rounding of the
+// route's own sum.
 //
 // Ties: a route replaces the best when it is strictly shorter, or equally long
 // and earlier in counter order; a suffix whose digits already come later in
-// counter order than the best route's must be strictly shorter. On completion
-// the result is the counter search's answer. Memory: O(m^2).
+// counter order than the best route's must be strictly shorter. Children are
+// tried cheapest bound first, ties by counter digit. On completion the result
+// is the counter search's answer. Memory: O(m^2).
+//
+// Beyond the integer bounds, a beginning of k legs is never shorter than k
+// times the lowest leg added up as the search adds them, which settles ties
+// among equal huge legs that the rounded-down units cannot. When a route turns
+// up far shorter than the one the units were made for (tiny legs among
+// ordinary ones), the search starts over with finer units.
+//
+// Progress: each node's share of the tree is split among its children by the
+// cube of the room their bounds leave below the limit (a child's own bound
+// replaces its quick one when it is entered); a finished or cut subtree adds
+// its share.
 #pragma once
 
+#include "search/engine/LegUnits.h"
+#include "search/engine/PrefixBound.h"
 #include "search/engine/RouteFrame.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 class TSearchControl;
 
 class TRouteBranchBound {
 public:
-    TRouteBranchBound(const TRouteFrame &frame, TSearchControl &control);
+    enum class TBound { Assignment, OneTree, Both };
+
+    TRouteBranchBound(const TRouteFrame &frame, TSearchControl &control, TBound bound);
+    ~TRouteBranchBound();
 
     // Searches from a known order; returns the first shortest order, or an empty
     // order when cancelled. Improvements are offered to control as found, and
-    // progress (the share of the search tree done) is raised from `from` to `to`.
+    // progress is raised from `from` to `to`.
     std::vector<int> Run(const std::vector<int> &known, double from, double to);
 
-private:
-    static constexpr int kStart = -1; // the fixed start in predecessor lists
+    // Work done so far: per node entered, the square of its places (its bound's cost).
+    std::uint64_t Work() const { return work_; }
+    // Makes Run stop, with an empty order, once its work passes `work` (0: never).
+    // Its progress then runs with the larger of its share of the tree and the share of `work` done.
+    void LimitWork(std::uint64_t work) { workLimit_ = work; }
+    bool OutOfWork() const { return outOfWork_; }
 
-    // Puts place at position in front of the suffix, searches below it and takes it back.
-    void Descend(int position, int place, int digit);
-    void Visit(int position);
+private:
+    struct TChild {
+        std::int64_t quick;
+        int place, digit;
+        double weight; // its part of the parent's share of the tree
+    };
+
+    void Expand(int position, double share);
+    double Visit(int position, const TChild &child, double left, double others);
+    double Weight(std::int64_t bound, double limit) const;
     void Leaf();
-    void Settle(int position); // a subtree is done: count it and look at the cancel flag
-    bool Cut(int position) const;
+    void Settle(double share); // a subtree is done: count it and look at the cancel flag
+    bool Stopped() const { return cancelled_ || renew_ || outOfWork_; }
     void SetLimits(int position);
     void SetStatus(int position);
+    int Status(int position, int digit) const; // of a child at `position` with this digit
+    double Limit(int position, int status) const;
     void SetBest(const std::vector<int> &order, const std::vector<int> &digits, double length);
-    // Cheapest leg into place from an open place (or the start), and out of it to an open place or target.
-    double MinIn(int place, bool fromStart) const;
-    double MinOut(int place, int target) const;
 
     const TRouteFrame &frame_;
     TSearchControl &control_;
+    TBound kind_;
     int m_;
-    double margin_; // covers the rounding of a prefix and of its bound
-    bool bounded_;  // false when sums could overflow: nothing is cut by the bound
-    std::vector<std::vector<int>> predecessors_; // per ordinal, by leg ascending (kStart included)
-    std::vector<std::vector<int>> successors_;   // per ordinal, by leg ascending
-    std::vector<int> startSuccessors_;
+    std::unique_ptr<TLegUnits> legs_;
+    std::unique_ptr<TPrefixBound> bound_; // none when legs_ gives no bound
 
-    std::vector<int> order_;          // order_[p] for the positions p of the current suffix
-    std::vector<int> digits_;         // their counter digits
-    std::vector<char> fixed_;         // per ordinal: in the current suffix
-    std::vector<double> limitSame_;   // per position: largest prefix for a route no longer than the best
-    std::vector<double> limitBefore_; // ... for a route strictly shorter than the best
-    std::vector<int> status_;         // per position: digits so far -1 before, 0 equal to, 1 after the best's
+    // Per position p (0..m-1) of the current suffix; index m is the root, before any place.
+    std::vector<int> order_;                    // order_[p] for the positions p of the current suffix
+    std::vector<int> digits_;                   // their counter digits
+    std::vector<char> fixed_;                   // per ordinal: in the current suffix
+    std::vector<double> limitSame_;             // largest beginning for a route no longer than the best
+    std::vector<double> limitBefore_;           // ... for a route strictly shorter than the best
+    std::vector<int> status_;                   // digits so far -1 before, 0 equal to, 1 after the best's
+    std::vector<std::vector<TChild>> children_; // per position, the children being tried
 
+    std::vector<double> leastSums_; // per number of legs, the least a beginning can add up to
     std::vector<int> bestOrder_, bestDigits_;
     std::vector<char> zerosBelow_; // per position: the best's digits below it are all 0
     double bestLength_ = 0;
-    std::vector<double> weight_; // share of the whole tree below one node at a position
     double done_ = 0, from_ = 0, to_ = 1;
-    long nodes_ = 0;
+    std::uint64_t work_ = 0, workLimit_ = 0, settled_ = 0;
     bool cancelled_ = false;
+    bool outOfWork_ = false;
+    bool renew_ = false; // the units are to be renewed for a far shorter best route
 };

@@ -1,63 +1,51 @@
 #include "search/engine/RouteFrame.h"
 
-#include "search/RouteSearch.h"
-#include "search/engine/RoundedSum.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-TRouteFrame::TRouteFrame(const TDistanceMatrix &d, int startSelector, int destSelector) : distances(d)
+TRouteFrame::TRouteFrame(const TDistanceMatrix &d, int startSelector, int destSelector)
+    : distances(d), shape_(TRouteShape::Of(d.Places(), startSelector, destSelector))
 {
-    TRouteSearch shape(d, startSelector, destSelector);
-    shape.PrepareRoutes();
-    fixedRoute_.assign(shape.route.begin(), shape.route.end());
-    firstFree_ = shape.firstfree;
-    if (shape.firstfree == 1)
-        start_ = shape.route.front();
-    if (shape.endfree < shape.poscount)
-        dest_ = shape.route.back();
-    ordinalOf_.assign(static_cast<std::size_t>(shape.places), -1);
-    for (int place = 0; place < shape.places; ++place) {
-        if (shape.takeninit[static_cast<std::size_t>(place)] == -1) {
-            ordinalOf_[static_cast<std::size_t>(place)] = FreeCount();
-            freePlaces_.push_back(place);
-        }
-    }
+    fixedRoute_.assign(static_cast<std::size_t>(shape_.poscount), 0);
+    if (shape_.HasStart())
+        fixedRoute_.front() = shape_.start;
+    if (shape_.HasDest())
+        fixedRoute_.back() = shape_.dest;
+    ordinalOf_.assign(static_cast<std::size_t>(shape_.places), -1);
+    for (int ordinal = 0; ordinal < FreeCount(); ++ordinal)
+        ordinalOf_[static_cast<std::size_t>(shape_.freePlaces[static_cast<std::size_t>(ordinal)])] = ordinal;
 }
 
 double TRouteFrame::Leg(int fromOrdinal, int toOrdinal) const
 {
-    return distances.Leg(freePlaces_[static_cast<std::size_t>(fromOrdinal)],
-                         freePlaces_[static_cast<std::size_t>(toOrdinal)]);
+    return distances.Leg(shape_.freePlaces[static_cast<std::size_t>(fromOrdinal)],
+                         shape_.freePlaces[static_cast<std::size_t>(toOrdinal)]);
 }
 
 double TRouteFrame::StartLeg(int toOrdinal) const
 {
-    return distances.Leg(start_, freePlaces_[static_cast<std::size_t>(toOrdinal)]);
+    return distances.Leg(shape_.start, shape_.freePlaces[static_cast<std::size_t>(toOrdinal)]);
 }
 
 double TRouteFrame::DestLeg(int fromOrdinal) const
 {
-    return distances.Leg(freePlaces_[static_cast<std::size_t>(fromOrdinal)], dest_);
+    return distances.Leg(shape_.freePlaces[static_cast<std::size_t>(fromOrdinal)], shape_.dest);
 }
 
-double TRouteFrame::LargestLeg() const
+double TRouteFrame::LowestLeg() const
 {
-    double largest = 0;
-    for (int a = 0; a < distances.Places(); ++a)
-        for (int b = 0; b < distances.Places(); ++b)
-            largest = std::max(largest, std::fabs(distances.Leg(a, b)));
-    return largest;
-}
-
-double TRouteFrame::LegQuantum() const
-{
-    double quantum = std::numeric_limits<double>::infinity();
-    for (int a = 0; a < distances.Places(); ++a)
-        for (int b = 0; b < distances.Places(); ++b)
-            quantum = std::min(quantum, RoundedSum::Quantum(distances.Leg(a, b)));
-    return quantum;
+    double lowest = std::numeric_limits<double>::infinity();
+    for (int a = 0; a < FreeCount(); ++a) {
+        for (int b = 0; b < FreeCount(); ++b)
+            if (a != b)
+                lowest = std::min(lowest, Leg(a, b));
+        if (HasStart())
+            lowest = std::min(lowest, StartLeg(a));
+        if (HasDest())
+            lowest = std::min(lowest, DestLeg(a));
+    }
+    return lowest;
 }
 
 bool TRouteFrame::AllLegsFinite() const
@@ -73,14 +61,15 @@ TRoute TRouteFrame::Route(const std::vector<int> &order) const
 {
     TRoute route = fixedRoute_;
     for (std::size_t p = 0; p < order.size(); ++p)
-        route[static_cast<std::size_t>(firstFree_) + p] = freePlaces_[static_cast<std::size_t>(order[p])];
+        route[static_cast<std::size_t>(shape_.firstfree) + p] =
+            shape_.freePlaces[static_cast<std::size_t>(order[p])];
     return route;
 }
 
 std::vector<int> TRouteFrame::OrderOf(const TRoute &route) const
 {
     std::vector<int> order;
-    for (int p = firstFree_; p < firstFree_ + FreeCount(); ++p)
+    for (int p = shape_.firstfree; p < shape_.endfree; ++p)
         order.push_back(ordinalOf_[static_cast<std::size_t>(route[static_cast<std::size_t>(p)])]);
     return order;
 }

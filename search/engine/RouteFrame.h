@@ -1,8 +1,8 @@
 // TRouteFrame: the shape of one route search as the exact engine sees it.
 //
-// The route positions, the places fixed at the ends and the free places come
-// from TRouteSearch::PrepareRoutes, so both searches agree on them. The free
-// places are numbered by ordinals 0..m-1 in ascending place-index order, so a
+// The route positions, the places fixed at the ends and the free places are
+// the TRouteShape that the complete search uses as well. The free places are
+// numbered by ordinals 0..m-1 in ascending place-index order, so a
 // comparison of ordinals is a comparison of place indexes.
 //
 // An order lists the ordinals of the free positions in route order. Its counter
@@ -14,6 +14,7 @@
 #pragma once
 
 #include "search/DistanceMatrix.h"
+#include "search/RouteShape.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,9 +25,10 @@ class TRouteFrame {
 public:
     TRouteFrame(const TDistanceMatrix &distances, int startSelector, int destSelector);
 
-    int FreeCount() const { return static_cast<int>(freePlaces_.size()); }
-    bool HasStart() const { return start_ >= 0; }
-    bool HasDest() const { return dest_ >= 0; }
+    const TRouteShape &Shape() const { return shape_; }
+    int FreeCount() const { return shape_.FreeCount(); }
+    bool HasStart() const { return shape_.HasStart(); }
+    bool HasDest() const { return shape_.HasDest(); }
 
     // Distances by ordinal: between free places, from the fixed start, to the fixed destination.
     double Leg(int fromOrdinal, int toOrdinal) const;
@@ -35,9 +37,8 @@ public:
     // The length of a route up to its first free place: the leg from the fixed
     // start (added to 0, as the route adds it), or 0 when that place starts the route.
     double FirstPrefix(int ordinal) const { return HasStart() ? 0.0 + StartLeg(ordinal) : 0.0; }
-    // Largest absolute leg, and the largest power of two dividing every leg, for rounding bounds.
-    double LargestLeg() const;
-    double LegQuantum() const;
+    // The lowest leg of any route: between free places, from the fixed start, to the fixed destination.
+    double LowestLeg() const;
     bool AllLegsFinite() const;
 
     TRoute Route(const std::vector<int> &order) const;
@@ -56,10 +57,7 @@ public:
     const TDistanceMatrix &distances;
 
 private:
-    std::vector<int> freePlaces_; // place index per ordinal, ascending
-    std::vector<int> ordinalOf_;  // ordinal per place index, -1 for a fixed place
-    TRoute fixedRoute_;           // poscount entries; the fixed ends set
-    int firstFree_ = 0;
-    int start_ = -1;
-    int dest_ = -1;
+    TRouteShape shape_;          // its free places: the place index per ordinal
+    std::vector<int> ordinalOf_; // ordinal per place index, -1 for a fixed place
+    TRoute fixedRoute_;          // poscount entries; the fixed ends set
 };

@@ -3,8 +3,20 @@
 #include "search/engine/SearchControl.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <random>
 
 namespace {
+
+constexpr int kMaxPasses = 50;
+constexpr int kKicksPerPlace = 5;     // restarts of the local search per free place
+constexpr int kSmallestForKicks = 12; // up to this many free places the table takes a moment anyway
+// Work for the nearest-neighbour starts and for the restarts, in legs looked
+// at: with many places, fewer of both, so that the route comes in a second.
+constexpr std::int64_t kStartWork = std::int64_t{1} << 26;
+constexpr std::int64_t kKickWork = std::int64_t{1} << 26;
+constexpr unsigned kSeed = 20240611;
 
 // A route being improved: place per position, the free positions [lo, hi).
 class TImprover {
@@ -31,7 +43,15 @@ public:
         return improved;
     }
 
+    // Passes until no move makes the route shorter.
+    void Descend(const TSearchControl &control)
+    {
+        for (int pass = 0; pass < kMaxPasses && Pass(control);)
+            ++pass;
+    }
+
     std::vector<int> Order() const { return frame_.OrderOf(route_); }
+    double Length() const { return length_; }
 
 private:
     int Size() const { return static_cast<int>(route_.size()); }
@@ -134,18 +154,39 @@ std::vector<int> NearestNeighbour(const TRouteFrame &frame, int first)
     return order;
 }
 
+// The order with two neighbouring stretches swapped (a "double bridge"): a
+// change that the segment moves and reversals do not undo in one step.
+std::vector<int> DoubleBridge(const std::vector<int> &order, std::mt19937 &random)
+{
+    const auto m = order.size();
+    std::uniform_int_distribution<std::size_t> cut(1, m - 1);
+    std::size_t cuts[3] = {cut(random), cut(random), cut(random)};
+    std::sort(std::begin(cuts), std::end(cuts));
+    std::vector<int> kicked(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(cuts[0]));
+    kicked.insert(kicked.end(), order.begin() + static_cast<std::ptrdiff_t>(cuts[1]),
+                  order.begin() + static_cast<std::ptrdiff_t>(cuts[2]));
+    kicked.insert(kicked.end(), order.begin() + static_cast<std::ptrdiff_t>(cuts[0]),
+                  order.begin() + static_cast<std::ptrdiff_t>(cuts[1]));
+    kicked.insert(kicked.end(), order.begin() + static_cast<std::ptrdiff_t>(cuts[2]), order.end());
+    return kicked;
+}
+
 } // namespace
 
-std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, const TSearchControl &control)
+std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchControl &control)
 {
     const int m = frame.FreeCount();
     std::vector<int> best = frame.FirstOrder();
     double bestLength = frame.OrderLength(best);
     if (m < 2)
         return best;
-    const int firsts = frame.HasStart() ? 1 : m;
+    const std::int64_t square = static_cast<std::int64_t>(m) * m;
+    const int firsts =
+        frame.HasStart() ? 1 : static_cast<int>(std::clamp<std::int64_t>(kStartWork / square, 1, m));
     for (int f = 0; f < firsts && !control.Cancelled(); ++f) {
-        std::vector<int> order = NearestNeighbour(frame, frame.HasStart() ? -1 : f);
+        const auto first =
+            static_cast<int>(static_cast<std::int64_t>(f) * m / firsts); // spread over the places
+        std::vector<int> order = NearestNeighbour(frame, frame.HasStart() ? -1 : first);
         const double length = frame.OrderLength(order);
         if (length < bestLength) {
             best = std::move(order);
@@ -153,7 +194,21 @@ std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, const TSea
         }
     }
     TImprover improver(frame, best);
-    for (int pass = 0; pass < 50 && improver.Pass(control);)
-        ++pass;
-    return improver.Order();
+    improver.Descend(control);
+    best = improver.Order();
+    bestLength = improver.Length();
+    control.Offer(frame.Route(best), bestLength);
+    // Iterated local search: kick the best route, improve, keep what is shorter.
+    std::mt19937 random(kSeed);
+    const std::int64_t kicks = std::min<std::int64_t>(kKicksPerPlace * m, kKickWork / square);
+    for (std::int64_t kick = 0; m > kSmallestForKicks && kick < kicks && !control.Cancelled(); ++kick) {
+        TImprover local(frame, DoubleBridge(best, random));
+        local.Descend(control);
+        if (local.Length() < bestLength) {
+            best = local.Order();
+            bestLength = local.Length();
+            control.Offer(frame.Route(best), bestLength);
+        }
+    }
+    return best;
 }

@@ -1,0 +1,78 @@
+// The grids of the engine's benchmarks, each from a fixed seed.
+#pragma once
+
+#include "search/DistanceMatrix.h"
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace BenchGrids {
+
+enum class TKind { RandomAsymmetric, Plane, RoadLike, OnesAndTwos };
+
+inline const char *Name(TKind kind)
+{
+    switch (kind) {
+    case TKind::RandomAsymmetric:
+        return "random asymmetric";
+    case TKind::Plane:
+        return "plane";
+    case TKind::RoadLike:
+        return "road-like";
+    default:
+        return "ones and twos";
+    }
+}
+
+// Random asymmetric whole distances 1 to 1000; plane distances between points
+// in a 500 km square, rounded to 0.1 km; road-like: the plane distance times a
+// detour factor between 1.1 and 1.4 drawn for each direction, rounded to 0.1 km;
+// random ones and twos, a grid full of equally short routes.
+inline TDistanceMatrix Grid(TKind kind, int places, unsigned seed = 42)
+{
+    std::mt19937 rng(seed);
+    TDistanceMatrix d(places);
+    if (kind == TKind::RandomAsymmetric || kind == TKind::OnesAndTwos) {
+        std::uniform_int_distribution<int> distance(1, kind == TKind::OnesAndTwos ? 2 : 1000);
+        for (int a = 0; a < places; ++a)
+            for (int b = 0; b < places; ++b)
+                d.SetLeg(a, b, a == b ? 0 : distance(rng));
+        return d;
+    }
+    std::uniform_real_distribution<double> coordinate(0, 500), detour(1.1, 1.4);
+    std::vector<double> x(static_cast<std::size_t>(places)), y(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = coordinate(rng);
+        y[i] = coordinate(rng);
+    }
+    for (int a = 0; a < places; ++a) {
+        for (int b = 0; b < places; ++b) {
+            if (a == b)
+                continue;
+            const auto i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
+            const double plane = std::hypot(x[i] - x[j], y[i] - y[j]);
+            if (kind == TKind::Plane && b < a)
+                d.SetLeg(a, b, d.Leg(b, a));
+            else
+                d.SetLeg(a, b, std::round(plane * (kind == TKind::Plane ? 1.0 : detour(rng)) * 10) / 10);
+        }
+    }
+    return d;
+}
+
+// A selector case for m free places: the places of the grid and the two selectors.
+struct TCase {
+    const char *name;
+    int extraPlaces; // fixed places beyond the free ones
+    int start, dest; // selectors; -2 means the last place
+};
+inline const TCase kCases[] = {
+    {"any/any", 0, 0, 0},
+    {"fixed start", 1, 1, 0},
+    {"fixed destination", 1, 0, -2},
+    {"start and destination", 2, 1, -2},
+    {"round trip", 1, 1, 1},
+};
+
+} // namespace BenchGrids
