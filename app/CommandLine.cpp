@@ -8,6 +8,7 @@
 #include "store/ProjectData.h"
 #include "store/ProjectFile.h"
 #include "store/ProjectSink.h"
+#include "table/GridTexts.h"
 #include "table/ProjectGrid.h"
 #include "util/FileFields.h"
 
@@ -93,7 +94,7 @@ int Solve(const QString &fname, QTextStream &out, QTextStream &err)
         return TCommandLine::kExitFailed;
     }
     TRunPlan plan(
-        ProjectGrid::Names(cells), [&cells](int c, int r) { return cells.Cell(c, r); },
+        GridTexts::Names(cells), [&cells](int c, int r) { return cells.Cell(c, r); },
         ProjectGrid::Selector(project.start, cells), ProjectGrid::Selector(project.dest, cells));
     if (plan.Verdict() == TRunPlan::TVerdict::GridError) {
         err << RunText::kGridError << Qt::endl;

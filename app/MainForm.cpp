@@ -5,7 +5,7 @@
 #include "app/MessageBox.h"
 #include "app/ResultPrinter.h"
 #include "table/MerkeRec.h"
-#include "table/ProjectGrid.h"
+#include "table/PlaceList.h"
 #include "ui_MainForm.h"
 #include "util/DynaArray.h"
 
@@ -25,7 +25,7 @@ auto TMainForm::handler(void (TMainForm::*method)(Args...))
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::TMainForm>())
 {
     ui_->setupUi(this);
-    ui_->Memo1->setPlainText(ProjectGrid::kStartPlaces);
+    ui_->Memo1->setPlainText(PlaceList::kStartPlaces);
     ui_->BerechnenBtn->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     ui_->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     resize(707, 418 + ui_->MainMenu1->sizeHint().height());

@@ -166,7 +166,7 @@ void TMainForm::applyTable(const QStringList &names, const TTableRows &distances
     PlaceList::CheckCount(names.size()); // beyond the limit nothing changes
     {
         const QSignalBlocker once(ui()->Memo1); // one rebuild, even when the text stays the same
-        ui()->Memo1->setPlainText(GridTable::PlaceText(names));
+        ui()->Memo1->setPlainText(PlaceList::ToText(names));
     }
     Memo1Change();
     applyPaste(TGridPaste(distances, 1, 1));

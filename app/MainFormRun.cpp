@@ -4,6 +4,7 @@
 #include "app/MessageBox.h"
 #include "search/RunPlan.h"
 #include "search/RunText.h"
+#include "table/GridTexts.h"
 #include "ui_MainForm.h"
 
 #include <QApplication>
@@ -55,14 +56,6 @@ void SwitchToIdle(Ui::TMainForm *ui)
     ui->ffnen1->setEnabled(true);
 }
 
-QStringList PlaceNames(const TStringGrid &grid)
-{
-    QStringList names;
-    for (int c = 1; c < grid.columnCount(); ++c)
-        names << grid.cell(c, 0);
-    return names;
-}
-
 void ShowLines(QTextEdit *box, const QStringList &lines)
 {
     box->clear();
@@ -99,8 +92,8 @@ void TMainForm::BerechneWeg()
 
     const TStringGrid &grid = *ui()->StringGrid1;
     TRunPlan plan(
-        PlaceNames(grid), [&grid](int c, int r) { return grid.cell(c, r); }, ui()->ComboBox1->currentIndex(),
-        ui()->ComboBox2->currentIndex());
+        GridTexts::Names(grid.cells()), [&grid](int c, int r) { return grid.cell(c, r); },
+        ui()->ComboBox1->currentIndex(), ui()->ComboBox2->currentIndex());
     if (plan.Verdict() == TRunPlan::TVerdict::GridError) {
         TMessageBox::show(this, RunText::kGridError, QString(), QMessageBox::Ok, QMessageBox::Critical);
         return;

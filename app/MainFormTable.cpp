@@ -28,11 +28,13 @@ void TMainForm::Memo1Change()
 {
     const QString text = TypedText(*ui()->Memo1->document());
     const QStringList places = PlaceList::FromText(text);
-    if (places.size() > PlaceList::kMaxPlaces) {
+    try {
+        PlaceList::CheckCount(places.size());
+    } catch (...) {
         // The list goes back to what it was; the grid has not been touched.
         const QSignalBlocker quiet(ui()->Memo1);
         ui()->Memo1->setPlainText(placesText_);
-        PlaceList::CheckCount(places.size());
+        throw;
     }
     placesText_ = text;
     if (places.isEmpty())

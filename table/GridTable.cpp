@@ -89,12 +89,4 @@ TTableRows Distances(const TTableRows &rows)
     return distances;
 }
 
-QString PlaceText(const QStringList &names)
-{
-    QString text;
-    for (const QString &name : names)
-        text += name + u'\n';
-    return text;
-}
-
 } // namespace GridTable

@@ -58,8 +58,4 @@ QStringList RequiredHeadings(const TTableRows &rows);
 // The distances of a table with headings: its rows after the first, each without its first field.
 TTableRows Distances(const TTableRows &rows);
 
-// The place list's text for `names`: one line each, every line ending with a
-// line break (so a last empty name stays a place).
-QString PlaceText(const QStringList &names);
-
 } // namespace GridTable

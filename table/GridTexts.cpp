@@ -22,4 +22,12 @@ void GridTexts::Fill(TCellTexts &cells, const QStringList &places, const Lookup 
     }
 }
 
+QStringList GridTexts::Names(const TCellTexts &cells)
+{
+    QStringList names;
+    for (int c = 1; c < cells.Size(); ++c)
+        names << cells.Cell(c, 0);
+    return names;
+}
+
 QStringList GridTexts::SelectorItems(const QStringList &places) { return QStringList{kAny} + places; }

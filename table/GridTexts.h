@@ -31,6 +31,9 @@ using Lookup = std::function<std::optional<double>(QStringView first, QStringVie
 
 void Fill(TCellTexts &cells, const QStringList &places, const Lookup &lookup);
 
+// The names in a grid's heading row, as a run reads them.
+QStringList Names(const TCellTexts &cells);
+
 QStringList SelectorItems(const QStringList &places);
 // The selection a selector keeps when its items are refilled (-1: none before).
 inline int KeptSelection(int previous) { return previous < 0 ? 1 : previous; }

@@ -15,6 +15,14 @@ QStringList PlaceList::FromText(const QString &text)
     return places;
 }
 
+QString PlaceList::ToText(const QStringList &names)
+{
+    QString text;
+    for (const QString &name : names)
+        text += name + u'\n';
+    return text;
+}
+
 void PlaceList::CheckCount(qsizetype count)
 {
     if (count <= kMaxPlaces)

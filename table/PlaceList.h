@@ -14,7 +14,13 @@ namespace PlaceList {
 // every keystroke without a noticeable wait and fits in a few hundred megabytes.
 inline constexpr qsizetype kMaxPlaces = 2000;
 
+// The place list a window starts with.
+inline const QString kStartPlaces = QStringLiteral("Ort 1\nOrt 2\nOrt 3\nOrt 4\n");
+
 QStringList FromText(const QString &text);
+// The text for `names`: one line each, every line ending with a line break
+// (so a last empty name stays a place).
+QString ToText(const QStringList &names);
 
 // Throws std::length_error with a German message naming the limit when
 // `count` places are more than the program takes.

@@ -11,21 +11,13 @@ TCellTexts Cells(const TProjectData &project)
     QStringList places = PlaceList::FromText(project.places);
     PlaceList::CheckCount(places.size());
     if (places.isEmpty())
-        places = PlaceList::FromText(kStartPlaces);
+        places = PlaceList::FromText(PlaceList::kStartPlaces);
     TCellTexts cells;
     GridTexts::Fill(cells, places, [](QStringView, QStringView) { return std::nullopt; });
     for (int c = 0; c <= project.lastCol && c < cells.Size(); ++c)
         for (int r = 0; r <= project.lastRow && r < cells.Size(); ++r)
             cells.SetCell(c, r, project.Cell(c, r));
     return cells;
-}
-
-QStringList Names(const TCellTexts &cells)
-{
-    QStringList names;
-    for (int c = 1; c < cells.Size(); ++c)
-        names << cells.Cell(c, 0);
-    return names;
 }
 
 int Selector(int stored, const TCellTexts &cells)

@@ -22,13 +22,8 @@ struct TProjectData;
 
 namespace ProjectGrid {
 
-// The place list a window starts with.
-inline const QString kStartPlaces = QStringLiteral("Ort 1\nOrt 2\nOrt 3\nOrt 4\n");
-
 // Throws std::length_error (PlaceList::CheckCount) for too many places.
 TCellTexts Cells(const TProjectData &project);
-// The names in the grid's heading row, as a run reads them.
-QStringList Names(const TCellTexts &cells);
 int Selector(int stored, const TCellTexts &cells);
 
 } // namespace ProjectGrid

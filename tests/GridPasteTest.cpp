@@ -5,6 +5,7 @@
 #include "TestPrinting.h"
 #include "table/DistanceText.h"
 #include "table/GridTexts.h"
+#include "table/PlaceList.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -194,8 +195,8 @@ TEST(GridTable, DistancesDropTheHeadingsAndWhatLiesBeyondThem)
 
 TEST(GridTable, PlaceTextEndsEveryNameWithALineBreak)
 {
-    EXPECT_EQ(GridTable::PlaceText({"A", "B"}), "A\nB\n");
-    EXPECT_EQ(GridTable::PlaceText({"A", ""}), "A\n\n"); // the empty last place stays a place
+    EXPECT_EQ(PlaceList::ToText({"A", "B"}), "A\nB\n");
+    EXPECT_EQ(PlaceList::ToText({"A", ""}), "A\n\n"); // the empty last place stays a place
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "CellRows.h"
 #include "TestPrinting.h"
 #include "store/ProjectData.h"
+#include "table/GridTexts.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -37,7 +38,7 @@ TEST(ProjectGrid, AnEmptyPlaceListKeepsTheGridOfAFreshWindow)
     const TCellTexts cells = ProjectGrid::Cells(Project("", 0));
     EXPECT_EQ(CellRows(cells), (QStringList{"Entfernung|Ort 1|Ort 2|Ort 3|Ort 4", "Ort 1|0|||", "Ort 2||0||",
                                             "Ort 3|||0|", "Ort 4||||0"}));
-    EXPECT_EQ(ProjectGrid::Names(cells), (QStringList{"Ort 1", "Ort 2", "Ort 3", "Ort 4"}));
+    EXPECT_EQ(GridTexts::Names(cells), (QStringList{"Ort 1", "Ort 2", "Ort 3", "Ort 4"}));
 }
 
 TEST(ProjectGrid, NamesComeFromTheHeadingRowAsStored)
@@ -46,7 +47,7 @@ TEST(ProjectGrid, NamesComeFromTheHeadingRowAsStored)
     project.lastRow = 0;
     project.lastCol = 2;
     project.cells = QStringList{"Entfernung", "X", "Y"}; // (0,0), (1,0), (2,0)
-    EXPECT_EQ(ProjectGrid::Names(ProjectGrid::Cells(project)), (QStringList{"X", "Y"}));
+    EXPECT_EQ(GridTexts::Names(ProjectGrid::Cells(project)), (QStringList{"X", "Y"}));
 }
 
 TEST(ProjectGrid, SelectorsOutsideTheItemsSelectNothing)
