@@ -5,7 +5,6 @@
 
 #include "app/FileDialog.h"
 #include "table/MerkeIndex.h"
-#include "table/TableText.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -17,6 +16,7 @@ class TAboutBox;
 class TDynaArray;
 class TGridPaste;
 class TResultPrinter;
+struct TDistanceTable;
 struct TMerkeRec;
 namespace Ui {
 class TMainForm;
@@ -98,8 +98,8 @@ private:
     void copyFromGrid();
     void cutFromGrid();
     void pasteIntoGrid();
-    // Replaces the place list by `names` and fills the rebuilt grid with `distances`.
-    void applyTable(const QStringList &names, const TTableRows &distances);
+    // Replaces the place list by the table's places and fills the rebuilt grid with its distances.
+    void applyTable(const TDistanceTable &table);
     void applyPaste(const TGridPaste &paste);
     // What a finished edit of a distance cell tells the memory (MainFormTable.cpp).
     void rememberEdit(int ACol, int ARow, const QString &Value);

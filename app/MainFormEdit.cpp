@@ -106,11 +106,7 @@ void TMainForm::Tabelleexportieren1Click()
         exportTable(SaveDialog2.FileName);
 }
 
-void TMainForm::importTable(const QString &fname)
-{
-    const TTableRows rows = TableText::Read(TableFile::Read(fname), TableText::kFileSeparators);
-    applyTable(GridTable::RequiredHeadings(rows), GridTable::Distances(rows));
-}
+void TMainForm::importTable(const QString &fname) { applyTable(TableFile::ReadTable(fname)); }
 
 void TMainForm::exportTable(const QString &fname)
 {
@@ -150,8 +146,8 @@ void TMainForm::pasteIntoGrid()
         TableText::Read(QGuiApplication::clipboard()->text(), TableText::kClipboardSeparators);
     if (rows.isEmpty())
         return;
-    if (const auto names = GridTable::Headings(rows)) {
-        applyTable(*names, GridTable::Distances(rows));
+    if (GridTable::Headings(rows)) {
+        applyTable(GridTable::Table(rows));
         return;
     }
     const TCellRange chosen = ChosenCells(*grid);
@@ -161,15 +157,14 @@ void TMainForm::pasteIntoGrid()
     SelectCells(*grid, paste.Range());
 }
 
-void TMainForm::applyTable(const QStringList &names, const TTableRows &distances)
+void TMainForm::applyTable(const TDistanceTable &table)
 {
-    PlaceList::CheckCount(names.size()); // beyond the limit nothing changes
     {
         const QSignalBlocker once(ui()->Memo1); // one rebuild, even when the text stays the same
-        ui()->Memo1->setPlainText(PlaceList::ToText(names));
+        ui()->Memo1->setPlainText(PlaceList::ToText(table.names));
     }
     Memo1Change();
-    applyPaste(TGridPaste(distances, 1, 1));
+    applyPaste(TGridPaste(table.distances, 1, 1));
 }
 
 void TMainForm::applyPaste(const TGridPaste &paste)

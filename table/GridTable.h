@@ -13,6 +13,11 @@
 // one heading (the corner or a name) must be a text that does not read as a
 // distance. A block copied around the diagonal of a symmetric table has the
 // same first row and column, but its headings are numbers or empty.
+//
+// A table with headings is taken only whole: no row may hold more than the
+// heading row (a distance beyond the last place would be lost), and the
+// places must be within the program's limit. Shorter rows, trailing empty
+// fields and empty rows at the end are what spreadsheets write and are fine.
 #pragma once
 
 #include "table/CellTexts.h"
@@ -39,6 +44,13 @@ struct TCellRange {
     bool operator==(const TCellRange &) const = default;
 };
 
+// A checked table with headings: its places and, for each place in turn, its
+// row of distances without the name, at most one field per place.
+struct TDistanceTable {
+    QStringList names;
+    TTableRows distances;
+};
+
 namespace GridTable {
 
 // Every cell of a grid of `size` columns and rows, headings included.
@@ -51,11 +63,12 @@ TCellRange CopyRange(const TCellRange &selected, int size);
 TTableRows Rows(const TCellTexts &cells, const TCellRange &range);
 
 // The places of a table with headings, or nothing when `rows` is not one.
+// Tells a pasted table from a block of distances; says nothing of the rows' lengths.
 std::optional<QStringList> Headings(const TTableRows &rows);
-// The same, for a table that must be one: throws std::invalid_argument with a
-// German message that says what a table with headings is.
-QStringList RequiredHeadings(const TTableRows &rows);
-// The distances of a table with headings: its rows after the first, each without its first field.
-TTableRows Distances(const TTableRows &rows);
+// The table with headings that `rows` must be. Throws std::invalid_argument
+// with a German message that names what is wrong (and the row where there is
+// one), or std::length_error beyond the place limit. Nothing is read before it
+// is checked, so any rows at all may come in.
+TDistanceTable Table(const TTableRows &rows);
 
 } // namespace GridTable

@@ -27,6 +27,11 @@ QString Read(const QString &path)
     return TableText::Decode(in.Bytes());
 }
 
+TDistanceTable ReadTable(const QString &path)
+{
+    return GridTable::Table(TableText::Read(Read(path), TableText::kFileSeparators));
+}
+
 void Write(const QString &path, const QString &text)
 {
     const QByteArray bytes = TableText::EncodeWithBom(text);

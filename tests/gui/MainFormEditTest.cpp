@@ -325,9 +325,15 @@ TEST_F(Edit, ExportWritesTheTableWithHeadingsThatImportReadsBack)
 TEST_F(Edit, ImportOfAFileThatIsNoTableChangesNothing)
 {
     WriteAll(path("block.csv"), "1;2\n3;4\n");
+    WriteAll(path("adressen.csv"), "Name;Stra\xc3\x9f"
+                                   "e;PLZ;Ort\r\nM\xc3\xbcller;Hauptstr. 1;50667;K\xc3\xb6ln\r\n");
+    WriteAll(path("leer.csv"), "");
     TypeIntoCell(*form, 2, 1, "5");
+    ui().ComboBox1->setCurrentIndex(2);
+    ui().ComboBox2->setCurrentIndex(3);
     const QStringList rows = GridRows(*form);
-    for (const char *name : {"block.csv", "fehlt.csv"}) {
+    for (const char *name : {"block.csv", "adressen.csv", "leer.csv", "fehlt.csv"}) {
+        SCOPED_TRACE(name);
         TMessageBox::clearShown();
         TFileDialog::setNextFileName(path(name));
         ui().Tabelleimportieren1->trigger();
@@ -335,8 +341,37 @@ TEST_F(Edit, ImportOfAFileThatIsNoTableChangesNothing)
         EXPECT_EQ(TMessageBox::shown().front().caption, "Trassilo");
         EXPECT_EQ(GridRows(*form), rows);
         EXPECT_EQ(ui().Memo1->toPlainText(), "Ort 1\nOrt 2\nOrt 3\nOrt 4\n");
+        EXPECT_EQ(ui().ComboBox1->currentIndex(), 2);
+        EXPECT_EQ(ui().ComboBox2->currentIndex(), 3);
+        EXPECT_EQ(form->merke->count, 1u);
+        EXPECT_EQ(remembered("Ort 1", "Ort 2"), 5);
     }
     EXPECT_EQ(messages(), QStringList{"I/O error 2."});
+}
+
+TEST_F(Edit, ImportOfAnAddressListSaysWhyItIsNoTable)
+{
+    WriteAll(path("adressen.csv"), "Name;Stra\xc3\x9f"
+                                   "e;PLZ;Ort\r\nM\xc3\xbcller;Hauptstr. 1;50667;K\xc3\xb6ln\r\n");
+    TFileDialog::setNextFileName(path("adressen.csv"));
+    ui().Tabelleimportieren1->trigger();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages().front().contains(
+        QStringLiteral("nicht quadratisch: Ihre erste Zeile nennt 3 Orte, ihre erste Spalte einen Ort.")))
+        << messages().front().toStdString();
+}
+
+TEST_F(Edit, PastedTableWithARowTooLongIsRefusedWhole)
+{
+    TypeIntoCell(*form, 2, 1, "5");
+    const QStringList rows = GridRows(*form);
+    SetClipboard("Entfernung\tA\tB\nA\t0\t1\t99\nB\t1\t0\n");
+    grid()->setFocus();
+    ui().Einfgen1->trigger();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages().front().startsWith(QStringLiteral("Zeile 2 der Tabelle hat 4 Felder")));
+    EXPECT_EQ(GridRows(*form), rows);
+    EXPECT_EQ(form->merke->count, 1u);
 }
 
 TEST_F(Edit, ImportIsOffWhileOpeningIs)
