@@ -101,6 +101,9 @@ private:
     // Replaces the place list by the table's places and fills the rebuilt grid with its distances.
     void applyTable(const TDistanceTable &table);
     void applyPaste(const TGridPaste &paste);
+    // Tells the user in one message what reading a table or a project assumed; nothing when `notes` are
+    // empty.
+    void tellOnce(const QStringList &notes);
     // What a finished edit of a distance cell tells the memory (MainFormTable.cpp).
     void rememberEdit(int ACol, int ARow, const QString &Value);
     // Wraps a handler so that what it throws reaches the general error report.

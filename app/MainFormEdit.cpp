@@ -3,6 +3,9 @@
 // table and pastes tables, as spreadsheets exchange them.
 #include "app/MainForm.h"
 
+#include "app/AppIdentity.h"
+#include "app/MessageBox.h"
+
 #include "table/DistanceText.h"
 #include "table/GridPaste.h"
 #include "table/GridTable.h"
@@ -106,14 +109,16 @@ void TMainForm::Tabelleexportieren1Click()
         exportTable(SaveDialog2.FileName);
 }
 
-void TMainForm::importTable(const QString &fname) { applyTable(TableFile::ReadTable(fname)); }
+void TMainForm::importTable(const QString &fname)
+{
+    applyTable(TableFile::ReadTable(fname, DistanceText::DecimalSeparator()));
+}
 
 void TMainForm::exportTable(const QString &fname)
 {
     const TStringGrid &grid = *ui()->StringGrid1;
     const TTableRows rows = GridTable::Rows(grid.cells(), GridTable::Whole(grid.columnCount()));
-    TableFile::Write(
-        fname, TableText::Write(rows, TableText::FileSeparator(DistanceText::DecimalSeparator()), u"\r\n"));
+    TableFile::Write(fname, rows, TableText::FileSeparator(DistanceText::DecimalSeparator()));
 }
 
 void TMainForm::copyFromGrid()
@@ -142,19 +147,24 @@ void TMainForm::pasteIntoGrid()
     TStringGrid *grid = ui()->StringGrid1;
     if (!grid->isEnabled())
         return;
-    const TTableRows rows =
-        TableText::Read(QGuiApplication::clipboard()->text(), TableText::kClipboardSeparators);
+    TTableRows rows = TableText::Read(QGuiApplication::clipboard()->text(), TableText::kClipboardSeparators);
     if (rows.isEmpty())
         return;
     if (GridTable::Headings(rows)) {
-        applyTable(GridTable::Table(rows));
+        TDistanceTable table = GridTable::Table(rows);
+        if (const QString note = GridTable::TakeAsMeant(table.distances, DistanceText::DecimalSeparator());
+            !note.isEmpty())
+            table.notes << note;
+        applyTable(table);
         return;
     }
+    const QString note = GridTable::TakeAsMeant(rows, DistanceText::DecimalSeparator());
     const TCellRange chosen = ChosenCells(*grid);
     const TGridPaste paste(rows, chosen.IsEmpty() ? 1 : chosen.left, chosen.IsEmpty() ? 1 : chosen.top);
     paste.CheckFits(grid->columnCount());
     applyPaste(paste);
     SelectCells(*grid, paste.Range());
+    tellOnce({note});
 }
 
 void TMainForm::applyTable(const TDistanceTable &table)
@@ -165,6 +175,15 @@ void TMainForm::applyTable(const TDistanceTable &table)
     }
     Memo1Change();
     applyPaste(TGridPaste(table.distances, 1, 1));
+    tellOnce(table.notes);
+}
+
+void TMainForm::tellOnce(const QStringList &notes)
+{
+    QStringList said = notes;
+    said.removeAll(QString());
+    if (!said.isEmpty())
+        TMessageBox::show(this, said.join(u'\n'), kAppTitle, QMessageBox::Ok, QMessageBox::Information);
 }
 
 void TMainForm::applyPaste(const TGridPaste &paste)

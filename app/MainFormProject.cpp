@@ -5,6 +5,8 @@
 #include "store/ProjectData.h"
 #include "store/ProjectFile.h"
 #include "store/ProjectSink.h"
+#include "table/DecimalMark.h"
+#include "table/DistanceText.h"
 #include "table/PlaceList.h"
 #include "ui_MainForm.h"
 #include "util/FileFields.h"
@@ -73,4 +75,11 @@ void TMainForm::LoadOptionsFile(const QString &fname)
     TFieldReader in = TakeFile(fname); // the window is filled from memory, with the file already closed
     TWindowProjectSink sink(*this);
     ReadProject(in, sink);
+    // A project from other regional settings: its distances as their maker meant them.
+    const QString separator = DistanceText::DecimalSeparator();
+    bool otherMark = false;
+    ui()->StringGrid1->rebuild(
+        [&](TCellTexts &cells) { otherMark = DecimalMark::ReadAsMeant(cells, separator); });
+    if (otherMark)
+        tellOnce({DecimalMark::Note(separator)});
 }

@@ -1,5 +1,6 @@
 #include "table/GridTable.h"
 
+#include "table/DecimalMark.h"
 #include "table/DistanceText.h"
 #include "table/PlaceList.h"
 
@@ -60,6 +61,18 @@ QString Places(qsizetype count)
 
 const QString kNothingChanged = QStringLiteral(" Es wurde nichts geändert.");
 
+// The fields of the heading row that count: without the trailing empty ones
+// whose columns are empty in every row, which spreadsheets leave after a
+// stray formatted column.
+qsizetype Width(const TTableRows &rows)
+{
+    qsizetype widest = 0;
+    for (qsizetype r = 1; r < rows.size(); ++r)
+        widest = std::max(widest, UsedFields(rows[r]));
+    const QStringList &first = rows.front();
+    return std::max(UsedFields(first), std::min(first.size(), widest));
+}
+
 // The places of the table with headings that `rows` are, or nothing, with the
 // reason in `fault` when asked for. Reads only what it has checked to be there.
 std::optional<QStringList> Inspect(const TTableRows &rows, QString *fault)
@@ -76,29 +89,37 @@ std::optional<QStringList> Inspect(const TTableRows &rows, QString *fault)
     if (usedRows == 0)
         return refuse(QStringLiteral("Die Tabelle ist leer."));
     const QStringList &first = rows.front();
-    if (first.size() < 2)
-        return refuse(QStringLiteral("Ihre erste Zeile hat nur ein Feld."));
-    const qsizetype places = first.size() - 1;
+    const qsizetype width = Width(rows);
+    if (width < 2)
+        return refuse(QStringLiteral("Die Tabelle hat nur eine Spalte."));
+    const qsizetype places = width - 1;
+    const QString notSquare = QStringLiteral(" Die Tabelle ist nicht quadratisch: Ihre erste Zeile nennt %1, "
+                                             "ihre erste Spalte %2.")
+                                  .arg(Places(places), Places(usedRows - 1));
     // Empty rows after the last place are what some spreadsheets leave at the end.
-    if (rows.size() - 1 < places || usedRows - 1 > places)
-        return refuse(QStringLiteral("Die Tabelle ist nicht quadratisch: Ihre erste Zeile nennt %1, "
-                                     "ihre erste Spalte %2.")
-                          .arg(Places(places), Places(usedRows - 1)));
+    if (usedRows - 1 > places)
+        return refuse(QStringLiteral("Zeile %1 gehört zu keinem Ort der ersten Zeile.").arg(places + 2) +
+                      notSquare);
+    if (rows.size() - 1 < places)
+        return refuse(QStringLiteral("Zeile 1, Spalte %1: Für %2 fehlt die Zeile.")
+                          .arg(rows.size() + 1)
+                          .arg(Quoted(first[rows.size()])) +
+                      notSquare);
     for (qsizetype i = 0; i < places; ++i) {
         const QString &name = first[i + 1];
         if (HoldsLineBreak(name))
             return refuse(
-                QStringLiteral("Der %1. Ortsname der ersten Zeile enthält einen Zeilenumbruch.").arg(i + 1));
+                QStringLiteral("Zeile 1, Spalte %1: Der Ortsname enthält einen Zeilenumbruch.").arg(i + 2));
         if (rows[i + 1].value(0) != name)
-            return refuse(
-                QStringLiteral("Zeile %1 beginnt mit %2, die erste Zeile nennt an dieser Stelle %3.")
-                    .arg(i + 2)
-                    .arg(Quoted(rows[i + 1].value(0)), Quoted(name)));
+            return refuse(QStringLiteral("Zeile %1, Spalte 1: Dort steht %2, die erste Zeile nennt an dieser "
+                                         "Stelle %3.")
+                              .arg(i + 2)
+                              .arg(Quoted(rows[i + 1].value(0)), Quoted(name)));
     }
-    if (!IsLabel(first.front()) && std::none_of(first.begin() + 1, first.end(), IsLabel))
+    if (!IsLabel(first.front()) && std::none_of(first.begin() + 1, first.begin() + width, IsLabel))
         return refuse(QStringLiteral("Ihre Ecke und ihre Ortsnamen sind Zahlen oder leer, wie in einem Block "
                                      "von Entfernungen."));
-    return first.mid(1);
+    return first.mid(1, places);
 }
 
 } // namespace
@@ -145,17 +166,24 @@ TDistanceTable Table(const TTableRows &rows)
     for (qsizetype r = 1; r <= places; ++r)
         if (const qsizetype fields = UsedFields(rows[r]); fields > places + 1)
             throw std::invalid_argument(
-                QStringLiteral("Zeile %1 der Tabelle hat %2 Felder, ihre erste Zeile nur %3.")
+                QStringLiteral("Zeile %1, Spalte %2: Die Zeile ist länger als die erste Zeile der Tabelle.")
                     .arg(r + 1)
                     .arg(fields)
-                    .arg(places + 1)
                     .append(kNothingChanged)
                     .toStdString());
-    TDistanceTable table{std::move(*names), {}};
+    TDistanceTable table{std::move(*names), {}, {}};
     table.distances.reserve(places);
     for (qsizetype r = 1; r <= places; ++r)
         table.distances << rows[r].mid(1, places);
     return table;
+}
+
+QString TakeAsMeant(TTableRows &distances, QStringView current)
+{
+    for (QStringList &row : distances)
+        for (QString &text : row)
+            text = DecimalMark::WithoutUnit(text);
+    return DecimalMark::ReadAsMeant(distances, current) ? DecimalMark::Note(current) : QString();
 }
 
 } // namespace GridTable

@@ -14,7 +14,8 @@
 // distance. A block copied around the diagonal of a symmetric table has the
 // same first row and column, but its headings are numbers or empty.
 //
-// A table with headings is taken only whole: no row may hold more than the
+// Trailing empty columns (after a stray formatted column) and trailing empty
+// rows do not count. A table with headings is taken only whole: no row may hold more than the
 // heading row (a distance beyond the last place would be lost), and the
 // places must be within the program's limit. Shorter rows, trailing empty
 // fields and empty rows at the end are what spreadsheets write and are fine.
@@ -45,10 +46,12 @@ struct TCellRange {
 };
 
 // A checked table with headings: its places and, for each place in turn, its
-// row of distances without the name, at most one field per place.
+// row of distances without the name, at most one field per place; and what
+// reading it assumed, to tell the user once.
 struct TDistanceTable {
     QStringList names;
     TTableRows distances;
+    QStringList notes;
 };
 
 namespace GridTable {
@@ -70,5 +73,10 @@ std::optional<QStringList> Headings(const TTableRows &rows);
 // one), or std::length_error beyond the place limit. Nothing is read before it
 // is checked, so any rows at all may come in.
 TDistanceTable Table(const TTableRows &rows);
+
+// Distances as their maker meant them: a unit "km" after a number dropped, and
+// texts written with the other decimal mark taken with it (DecimalMark). The
+// note for the user when the mark was the other one, else an empty text.
+QString TakeAsMeant(TTableRows &distances, QStringView current);
 
 } // namespace GridTable

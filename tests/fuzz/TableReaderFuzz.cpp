@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     static TFuzzInput input;
     const QString &path = input.Put(data, size);
-    ReceiveIfATable([&path] { return TableFile::ReadTable(path); });
+    ReceiveIfATable([&path] { return TableFile::ReadTable(path, u","); });
 
     const QString text = TableFile::Read(path);
     for (const QStringView separators : {TableText::kFileSeparators, TableText::kClipboardSeparators}) {

@@ -238,7 +238,8 @@ struct ImportCase {
     const char *decimalSeparator;
     QString places;
     QStringList rows;
-    int pairs; // remembered pairs
+    int pairs;       // remembered pairs
+    QString message; // what the user is told, if anything
 };
 void PrintTo(const ImportCase &c, std::ostream *os) { *os << c.name; }
 
@@ -259,6 +260,13 @@ const QStringList kEnglishRows{
     QStringLiteral("Halle, Saale|450.25|0|430"),
     QStringLiteral("Ort \"Nord\"|13|431|0"),
 };
+// The same table read with German settings: the distances take the German mark.
+const QStringList kEnglishRowsAsGerman{
+    QStringLiteral("Entfernung|Köln|Halle, Saale|Ort \"Nord\""),
+    QStringLiteral("Köln|0|447,5|12"),
+    QStringLiteral("Halle, Saale|450,25|0|430"),
+    QStringLiteral("Ort \"Nord\"|13|431|0"),
+};
 
 TEST_P(Import, ReadsTablesThatASpreadsheetWrote)
 {
@@ -266,7 +274,7 @@ TEST_P(Import, ReadsTablesThatASpreadsheetWrote)
     const DistanceText::TSeparatorOverride separator(QString::fromUtf8(c.decimalSeparator));
     TFileDialog::setNextFileName(TestData(QStringLiteral("table/") + QString::fromUtf8(c.file)));
     ui().Tabelleimportieren1->trigger();
-    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
     EXPECT_EQ(ui().Memo1->toPlainText(), c.places);
     EXPECT_EQ(GridRows(*form), c.rows);
     EXPECT_EQ(form->merke->count, static_cast<std::uint32_t>(c.pairs));
@@ -275,18 +283,23 @@ TEST_P(Import, ReadsTablesThatASpreadsheetWrote)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, Import,
     ::testing::Values(
-        ImportCase{"SemicolonsUtf8", "de-semicolon.csv", ",", kGermanPlaces, kGermanRows, 6},
-        ImportCase{"SemicolonsBomCrLf", "de-semicolon-bom-crlf.csv", ",", kGermanPlaces, kGermanRows, 6},
-        ImportCase{"SemicolonsWindows1252", "de-windows1252.csv", ",", kGermanPlaces, kGermanRows, 6},
-        ImportCase{"CommasStayAsymmetric", "en-comma.csv", ".", kEnglishPlaces, kEnglishRows, 3},
-        ImportCase{"DecimalPointsAreTextForAComma", "en-comma.csv", ",", kEnglishPlaces, kEnglishRows, 2},
+        ImportCase{"SemicolonsUtf8", "de-semicolon.csv", ",", kGermanPlaces, kGermanRows, 6, {}},
+        ImportCase{"SemicolonsBomCrLf", "de-semicolon-bom-crlf.csv", ",", kGermanPlaces, kGermanRows, 6, {}},
+        ImportCase{"SemicolonsWindows1252", "de-windows1252.csv", ",", kGermanPlaces, kGermanRows, 6,
+                   "Die Datei ist nicht in UTF-8 geschrieben und wurde als Windows-1252 gelesen."},
+        ImportCase{"CommasStayAsymmetric", "en-comma.csv", ".", kEnglishPlaces, kEnglishRows, 3, {}},
+        ImportCase{"DecimalPointsAreReadAsMeantForAComma", "en-comma.csv", ",", kEnglishPlaces,
+                   kEnglishRowsAsGerman, 3,
+                   "Die Entfernungen sind mit „.“ als Dezimalzeichen geschrieben; sie wurden so gelesen und "
+                   "werden mit „,“ gezeigt."},
         ImportCase{
             "TriangleInUtf16FillsTheOtherHalf",
             "triangle-tab-utf16.txt",
             ",",
             "Aachen\nBonn\nCelle\n",
             {"Entfernung|Aachen|Bonn|Celle", "Aachen|0|91|420,5", "Bonn|91|0|356", "Celle|420,5|356|0"},
-            3}),
+            3,
+            {}}),
     CaseName());
 
 TEST_F(Edit, ExportWritesTheTableWithHeadingsThatImportReadsBack)
@@ -369,7 +382,7 @@ TEST_F(Edit, PastedTableWithARowTooLongIsRefusedWhole)
     grid()->setFocus();
     ui().Einfgen1->trigger();
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_TRUE(messages().front().startsWith(QStringLiteral("Zeile 2 der Tabelle hat 4 Felder")));
+    EXPECT_TRUE(messages().front().startsWith(QStringLiteral("Zeile 2, Spalte 4: Die Zeile ist länger")));
     EXPECT_EQ(GridRows(*form), rows);
     EXPECT_EQ(form->merke->count, 1u);
 }
