@@ -10,6 +10,8 @@ std::vector<TFileDialog::Shown> TFileDialog::shown_;
 
 QString TFileDialog::Title() const
 {
+    if (content_ == Content::RouteSheet)
+        return QStringLiteral("Wegliste exportieren");
     if (content_ == Content::Table)
         return kind_ == Kind::Open ? QStringLiteral("Tabelle importieren")
                                    : QStringLiteral("Tabelle exportieren");
@@ -21,7 +23,7 @@ void TFileDialog::Configure(QFileDialog &dialog) const
     // Qt's own dialog, so that every label is German whatever the desktop speaks.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowTitle(Title());
-    if (content_ == Content::Table) {
+    if (content_ != Content::Project) {
         dialog.setNameFilters({QStringLiteral("CSV-Tabelle (*.csv)"), QStringLiteral("Alle Dateien (*)")});
         dialog.setDefaultSuffix(QStringLiteral("csv"));
     } else {

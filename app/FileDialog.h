@@ -17,7 +17,7 @@ class QWidget;
 class TFileDialog {
 public:
     enum class Kind { Open, Save };
-    enum class Content { Project, Table };
+    enum class Content { Project, Table, RouteSheet };
 
     struct Shown {
         Kind kind;

@@ -61,6 +61,7 @@ void TMainForm::connectHandlers()
     connect(ui_->Speichernunter1, &QAction::triggered, this, handler(&TMainForm::Speichernunter1Click));
     connect(ui_->Druckereinrichten1, &QAction::triggered, this, handler(&TMainForm::Druckereinrichten1Click));
     connect(ui_->Drucken1, &QAction::triggered, this, handler(&TMainForm::Drucken1Click));
+    connect(ui_->Wegliste1, &QAction::triggered, this, handler(&TMainForm::Wegliste1Click));
     connect(ui_->Beenden1, &QAction::triggered, this, handler(&TMainForm::Beenden1Click));
     connect(ui_->ber1, &QAction::triggered, this, handler(&TMainForm::ber1Click));
     connect(ui_->Ausschneiden1, &QAction::triggered, this, handler(&TMainForm::Ausschneiden1Click));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/FileDialog.h"
+#include "search/RouteSheet.h"
 #include "table/MerkeIndex.h"
 
 #include <QMainWindow>
@@ -71,6 +72,8 @@ public:
     void cancelKeyPressed(); // Esc: the cancel button's key while a run is running
     // After a refused run: the first cell that does not read becomes the current cell, in view.
     void showFirstFault();
+    // "Wegliste...": the legs of the last run's route (RouteSheet), to copy, export and print.
+    void Wegliste1Click();
 
     // Project file and settings file
     void SaveOptionsFile(const QString &fname);
@@ -90,6 +93,7 @@ public:
     TFileDialog SaveDialog1{TFileDialog::Kind::Save};
     TFileDialog OpenDialog2{TFileDialog::Kind::Open, TFileDialog::Content::Table}; // table files
     TFileDialog SaveDialog2{TFileDialog::Kind::Save, TFileDialog::Content::Table};
+    TFileDialog SaveDialog3{TFileDialog::Kind::Save, TFileDialog::Content::RouteSheet};
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -103,6 +107,7 @@ private:
     // Replaces the place list by the table's places and fills the rebuilt grid with its distances.
     void applyTable(const TDistanceTable &table);
     void applyPaste(const TGridPaste &paste);
+    void keepRouteSheet(std::vector<TRouteLeg> legs);
     // Tells the user in one message what reading a table or a project assumed; nothing when `notes` are
     // empty.
     void tellOnce(const QStringList &notes);
@@ -120,4 +125,9 @@ private:
     TMerkeIndex merkeIndex_; // finds merke's pairs; told when the settings file replaces them
     QString placesText_;     // the place list's text at the last change, for a list beyond the limit
     QString unreadSettings_; // a settings file not read at start: replaced only if the user agrees
+    // The route sheet of the last run that found a route.
+    struct {
+        TSheetHead head;
+        std::vector<TRouteLeg> legs;
+    } routeSheet_;
 };

@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 
 #include "app/MessageBox.h"
+#include "app/RouteSheetDialog.h"
 #include "search/GridCheck.h"
 #include "search/RunPlan.h"
 #include "search/RunText.h"
@@ -9,6 +10,8 @@
 #include "ui_MainForm.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -121,6 +124,23 @@ void TMainForm::BerechneWeg()
     }
     SwitchToIdle(ui());
     ShowLines(result, plan.ResultLines());
+    keepRouteSheet(plan.Legs());
+}
+
+void TMainForm::keepRouteSheet(std::vector<TRouteLeg> legs)
+{
+    QString project = SaveDialog1.FileName.isEmpty() ? OpenDialog1.FileName : SaveDialog1.FileName;
+    routeSheet_.head = {QFileInfo(project).fileName(), QDate::currentDate(), ui()->ComboBox1->currentText(),
+                        ui()->ComboBox2->currentText()};
+    routeSheet_.legs = std::move(legs);
+    ui()->Wegliste1->setEnabled(!routeSheet_.legs.empty());
+}
+
+void TMainForm::Wegliste1Click()
+{
+    TRouteSheetDialog sheet(this, resultPrinter(), SaveDialog3);
+    sheet.setSheet(routeSheet_.head, routeSheet_.legs);
+    sheet.exec();
 }
 
 void TMainForm::showFirstFault()

@@ -29,4 +29,14 @@ TTableRows Rows(const std::vector<TRouteLeg> &legs, QStringView separator)
     return rows;
 }
 
+QStringList HeadLines(const TSheetHead &head, const std::vector<TRouteLeg> &legs, QStringView separator)
+{
+    const double total = legs.empty() ? 0.0 : legs.back().total;
+    return {QStringLiteral("Projekt: %1")
+                .arg(head.project.isEmpty() ? QStringLiteral("(nicht gespeichert)") : head.project),
+            QStringLiteral("Datum: %1").arg(head.date.toString(QStringLiteral("dd.MM.yyyy"))),
+            QStringLiteral("Start: %1").arg(head.start), QStringLiteral("Ziel: %1").arg(head.dest),
+            QStringLiteral("Gesamt: %1 km").arg(DistanceText::Format(total, 2, separator))};
+}
+
 } // namespace RouteSheet

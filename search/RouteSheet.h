@@ -9,6 +9,7 @@
 #include "search/DistanceMatrix.h"
 #include "table/TableText.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -22,6 +23,14 @@ struct TRouteLeg {
     double total = 0; // of this leg and all before it
 };
 
+// What a printed route sheet says above its legs.
+struct TSheetHead {
+    QString project; // the project file's name, empty for a project never saved
+    QDate date;
+    QString start; // a place's name, or "Beliebig"
+    QString dest;
+};
+
 namespace RouteSheet {
 
 inline const QStringList kHeadings{QStringLiteral("Nr."), QStringLiteral("Von"), QStringLiteral("Nach"),
@@ -33,5 +42,9 @@ std::vector<TRouteLeg> Legs(const QStringList &names, const TDistanceMatrix &dis
 
 // The headings and one row per leg, distances with 2 decimals and `separator`.
 TTableRows Rows(const std::vector<TRouteLeg> &legs, QStringView separator);
+
+// The lines above the legs: project, date, start, destination and the total
+// length (the last leg's running total) with 2 decimals and `separator`.
+QStringList HeadLines(const TSheetHead &head, const std::vector<TRouteLeg> &legs, QStringView separator);
 
 } // namespace RouteSheet

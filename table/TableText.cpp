@@ -218,7 +218,8 @@ QString Decode(const QByteArray &bytes, QString *assumed)
         QStringDecoder decoder(*marked); // drops the byte-order mark
         return decoder.decode(bytes);
     }
-    QStringDecoder utf8(QStringConverter::Utf8);
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless); // a cut last sequence is an error too
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
