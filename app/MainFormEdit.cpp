@@ -7,9 +7,9 @@
 #include "table/GridPaste.h"
 #include "table/GridTable.h"
 #include "table/PlaceList.h"
+#include "table/Project.h"
 #include "table/TableFile.h"
 #include "ui_MainForm.h"
-#include "util/DynaArray.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -83,8 +83,18 @@ void TMainForm::Kopieren1Click()
 
 void TMainForm::Einfgen1Click()
 {
+    TStringGrid *grid = ui()->StringGrid1;
+    if (QLineEdit *editor = grid->openEditor();
+        editor && focusWidget() == editor && TableText::IsBlock(QGuiApplication::clipboard()->text())) {
+        // More than one cell: into the grid at the edited cell, as a paste on the grid does.
+        const QModelIndex at = grid->currentIndex();
+        grid->finishEditing(false);
+        grid->setFocus();
+        pasteIntoGrid(at.column(), at.row());
+        return;
+    }
     OnFocusedControl(
-        focusWidget(), ui()->StringGrid1, [](auto *text) { text->paste(); }, [this] { pasteIntoGrid(); });
+        focusWidget(), grid, [](auto *text) { text->paste(); }, [this] { pasteIntoGrid(); });
 }
 
 void TMainForm::Allesmarkieren1Click()
@@ -109,7 +119,8 @@ void TMainForm::Tabelleexportieren1Click()
 void TMainForm::importTable(const QString &fname)
 {
     const TTableRows rows = TableText::Read(TableFile::Read(fname), TableText::kFileSeparators);
-    applyTable(GridTable::RequiredHeadings(rows), GridTable::Distances(rows));
+    applyTable(GridTable::RequiredHeadings(rows), GridTable::Distances(rows),
+               QStringLiteral("Tabelle importieren"));
 }
 
 void TMainForm::exportTable(const QString &fname)
@@ -137,11 +148,17 @@ void TMainForm::cutFromGrid()
     if (chosen.IsEmpty() || !grid->isEnabled())
         return;
     copyFromGrid();
-    applyPaste(TGridPaste::Empty(chosen));
+    applyPaste(TGridPaste::Empty(chosen), QStringLiteral("Ausschneiden"));
     SelectCells(*grid, chosen);
 }
 
 void TMainForm::pasteIntoGrid()
+{
+    const TCellRange chosen = ChosenCells(*ui()->StringGrid1);
+    pasteIntoGrid(chosen.IsEmpty() ? 1 : chosen.left, chosen.IsEmpty() ? 1 : chosen.top);
+}
+
+void TMainForm::pasteIntoGrid(int col, int row)
 {
     TStringGrid *grid = ui()->StringGrid1;
     if (!grid->isEnabled())
@@ -154,31 +171,18 @@ void TMainForm::pasteIntoGrid()
         applyTable(*names, GridTable::Distances(rows));
         return;
     }
-    const TCellRange chosen = ChosenCells(*grid);
-    const TGridPaste paste(rows, chosen.IsEmpty() ? 1 : chosen.left, chosen.IsEmpty() ? 1 : chosen.top);
+    const TGridPaste paste(rows, col, row);
     paste.CheckFits(grid->columnCount());
-    applyPaste(paste);
+    applyPaste(paste, QStringLiteral("Einfügen"));
     SelectCells(*grid, paste.Range());
 }
 
-void TMainForm::applyTable(const QStringList &names, const TTableRows &distances)
+void TMainForm::applyTable(const QStringList &names, const TTableRows &distances, const QString &step)
 {
-    PlaceList::CheckCount(names.size()); // beyond the limit nothing changes
-    {
-        const QSignalBlocker once(ui()->Memo1); // one rebuild, even when the text stays the same
-        ui()->Memo1->setPlainText(PlaceList::ToText(names));
-    }
-    Memo1Change();
-    applyPaste(TGridPaste(distances, 1, 1));
+    changeProject([&] { project().SetTable(names, distances, step); });
 }
 
-void TMainForm::applyPaste(const TGridPaste &paste)
+void TMainForm::applyPaste(const TGridPaste &paste, const QString &step)
 {
-    ui()->StringGrid1->rebuild([&](TCellTexts &cells) { paste.Apply(cells); });
-    // A whole table may add millions of pairs: room for all of them at once.
-    const TCellRange range = paste.Range();
-    const TDynaArray::TBulkAdd bulk(*merke, range.IsEmpty() ? 0u
-                                                            : static_cast<std::uint32_t>(range.Width()) *
-                                                                  static_cast<std::uint32_t>(range.Height()));
-    paste.ForEachEdit([this](int col, int row, const QString &text) { rememberEdit(col, row, text); });
+    changeProject([&] { project().Paste(paste, step); });
 }

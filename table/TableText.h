@@ -40,6 +40,12 @@ TTableRows Read(QStringView text, QStringView candidates);
 
 QString Write(const TTableRows &rows, QChar separator, QStringView lineEnd);
 
+// True when `text` holds more than one cell: a tab or a line break.
+inline bool IsBlock(QStringView text)
+{
+    return text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r');
+}
+
 // The separator of the files the program writes: ";" where the decimal
 // separator is ",", else ",", so that a number never needs quotes.
 QChar FileSeparator(QStringView decimalSeparator);

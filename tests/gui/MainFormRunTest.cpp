@@ -346,6 +346,7 @@ TEST_F(RunWindow, ClosingDuringARunCancelsItAndThenCloses)
     ExpectBestSoFar(form);
     EXPECT_EQ(ControlState(form), kIdle);
     EXPECT_TRUE(form.isVisible());
+    TMessageBox::setNextAnswer(QMessageBox::No); // the grid of the run is not saved
     QCoreApplication::processEvents();
     EXPECT_FALSE(form.isVisible()) << "closed once the run had returned";
 }
