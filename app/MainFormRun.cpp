@@ -41,6 +41,8 @@ void SwitchToRunning(Ui::TMainForm *ui)
     ui->ComboBox2->setEnabled(false);
     ui->StringGrid1->setEnabled(false);
     ui->ffnen1->setEnabled(false); // the grid and the selectors must stay as the run found them
+    ui->Rckgngig1->setEnabled(false);
+    ui->Wiederholen1->setEnabled(false);
 }
 
 // Clears the result box and gives the inputs back.
@@ -84,6 +86,7 @@ void TMainForm::BerechneWeg()
     inrender = true;
     const auto leave = qScopeGuard([this] {
         inrender = false;
+        showUndoCommands();
         if (closeAfterRender_) {
             closeAfterRender_ = false;
             QTimer::singleShot(0, this, &QWidget::close);
