@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
@@ -71,8 +72,21 @@ void TMainForm::connectHandlers()
     connect(ui_->Wiederholen1, &QAction::triggered, this, handler(&TMainForm::Wiederholen1Click));
     ui_->Wiederholen1->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    // The place list leaves the undo keys to the project's history, which knows its text too.
+    // The place list leaves the undo keys and commands to the project's history, which knows its text too.
     ui_->Memo1->installEventFilter(this);
+    ui_->Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        const std::unique_ptr<QMenu> menu(ui_->Memo1->createStandardContextMenu(at));
+        for (QAction *own : menu->actions()) {
+            if (own->objectName() == QLatin1String("edit-undo") ||
+                own->objectName() == QLatin1String("edit-redo")) {
+                menu->insertAction(own, own->objectName() == QLatin1String("edit-undo") ? ui_->Rckgngig1
+                                                                                        : ui_->Wiederholen1);
+                menu->removeAction(own);
+            }
+        }
+        menu->exec(ui_->Memo1->viewport()->mapToGlobal(at));
+    });
     connect(ui_->Ausschneiden1, &QAction::triggered, this, handler(&TMainForm::Ausschneiden1Click));
     connect(ui_->Kopieren1, &QAction::triggered, this, handler(&TMainForm::Kopieren1Click));
     connect(ui_->Einfgen1, &QAction::triggered, this, handler(&TMainForm::Einfgen1Click));

@@ -93,5 +93,5 @@ void TMainForm::LoadOptionsFile2(const QString &fname)
 
 void TMainForm::SaveOptionsFile2(const QString &fname)
 {
-    SaveFile(fname, [this](TFieldWriter &out) { WriteSettings(out, *merke); });
+    SaveFile(fname, [this](TFieldWriter &out) { WriteSettings(out, *memory_); });
 }
