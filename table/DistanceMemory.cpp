@@ -2,6 +2,7 @@
 
 #include "table/MerkeRec.h"
 
+#include <algorithm>
 #include <new>
 
 std::optional<double> TDistanceMemory::Find(QStringView a, QStringView b)
@@ -21,6 +22,7 @@ TMemoryChange TDistanceMemory::Remember(const QString &a, const QString &b, doub
     } else if (AddPair(merke_, a, b, ent)) {
         change.after = ent;
     }
+    change.record = static_cast<std::uint32_t>(merke_.aobjnr); // Find and Add leave the cursor on it
     if (change.after)
         ++revision_;
     return change;
@@ -80,8 +82,47 @@ void TDistanceMemory::RemoveRecords(const std::vector<bool> &drop, std::uint32_t
     ++revision_;
 }
 
+bool TDistanceMemory::Holds(std::uint32_t record, const TMemoryChange &change) const
+{
+    if (record >= merke_.count)
+        return false;
+    const auto *rec = static_cast<const TMerkeRec *>(merke_.GetObject(record));
+    const QStringView s1 = NameOf(rec->str1), s2 = NameOf(rec->str2);
+    return (s1 == change.first && s2 == change.second) || (s1 == change.second && s2 == change.first);
+}
+
+bool TDistanceMemory::RevertAtTheEnd(const std::vector<TMemoryChange> &changes)
+{
+    std::uint32_t added = 0;
+    for (const TMemoryChange &change : changes) {
+        if (!change.after)
+            return false; // a pair forgotten: not what a step of the user's does
+        if (!change.before)
+            ++added;
+    }
+    if (added > merke_.count)
+        return false;
+    const std::uint32_t tail = merke_.count - added;
+    std::uint32_t next = tail;
+    for (const TMemoryChange &change : changes) {
+        if (!change.before ? change.record != next++ || !Holds(change.record, change)
+                           : change.record < tail && !Holds(change.record, change))
+            return false;
+    }
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+        if (it->before && it->record < tail)
+            static_cast<TMerkeRec *>(merke_.GetObject(it->record))->ent = *it->before;
+    std::vector<bool> drop(merke_.count, false);
+    std::fill(drop.begin() + tail, drop.end(), true);
+    RemoveRecords(drop, added);
+    ++revision_;
+    return true;
+}
+
 void TDistanceMemory::Revert(const std::vector<TMemoryChange> &changes)
 {
+    if (RevertAtTheEnd(changes))
+        return;
     std::vector<std::pair<QString, QString>> added;
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
         if (it->before) {

@@ -28,6 +28,7 @@ struct TMemoryChange {
     QString second;
     std::optional<double> before; // the pair's distance before; none: the pair was not known
     std::optional<double> after;  // and after; none: the pair was forgotten
+    std::uint32_t record = 0;     // the index of the pair\'s record at the time
 };
 
 class TDistanceMemory {
@@ -66,6 +67,11 @@ public:
 private:
     // Removes the records for which `drop` is true, keeping the order of the others.
     void RemoveRecords(const std::vector<bool> &drop, std::uint32_t dropped);
+    // Revert for changes that added the last records of the array, in order,
+    // and changed no other record since: no look-up at all. False (nothing
+    // done) when the records are not where the changes left them.
+    bool RevertAtTheEnd(const std::vector<TMemoryChange> &changes);
+    bool Holds(std::uint32_t record, const TMemoryChange &change) const;
 
     TDynaArray &merke_;
     TMerkeIndex index_;

@@ -268,3 +268,46 @@ TEST_F(ProjectHistoryTest, AnUndoneTypoIsForgottenAndTheEarlierDistanceComesBack
 }
 
 } // namespace
+
+namespace {
+
+QStringList Records(const TDistanceMemory &memory)
+{
+    QStringList records;
+    memory.ForEach([&](QStringView a, QStringView b, double ent) {
+        records << QStringLiteral("%1/%2=%3").arg(a.toString(), b.toString()).arg(ent);
+    });
+    return records;
+}
+
+// Undo takes the quick way when the step's records are the last ones, the
+// look-ups otherwise (another change came after it): the same memory either way.
+TEST(DistanceMemory, RevertForgetsWhatWasAddedAndGivesBackWhatWasChanged)
+{
+    for (const bool later : {false, true}) {
+        Memory m;
+        m.memory.Remember(QStringLiteral("A"), QStringLiteral("B"), 1);
+        m.memory.Remember(QStringLiteral("A"), QStringLiteral("C"), 2);
+        std::vector<TMemoryChange> step;
+        step.push_back(m.memory.Remember(QStringLiteral("B"), QStringLiteral("A"), 10));
+        step.push_back(m.memory.Remember(QStringLiteral("D"), QStringLiteral("E"), 4));
+        step.push_back(m.memory.Remember(QStringLiteral("E"), QStringLiteral("D"), 5));
+        step.push_back(m.memory.Remember(QStringLiteral("F"), QStringLiteral("A"), 6));
+        const QStringList done = Records(m.memory);
+        if (later)
+            m.memory.Remember(QStringLiteral("X"), QStringLiteral("Y"), 9);
+        m.memory.Revert(step);
+        EXPECT_EQ(Records(m.memory),
+                  later ? (QStringList{"A/B=1", "A/C=2", "X/Y=9"}) : (QStringList{"A/B=1", "A/C=2"}))
+            << "later " << later;
+        EXPECT_EQ(m.memory.Find(u"E", u"D"), std::nullopt);
+        m.memory.Replay(step);
+        if (!later) {
+            EXPECT_EQ(Records(m.memory), done);
+        }
+        EXPECT_EQ(m.memory.Find(u"D", u"E"), 5.0);
+        EXPECT_EQ(m.memory.Find(u"A", u"B"), 10.0);
+    }
+}
+
+} // namespace
