@@ -8,6 +8,8 @@
 #include "store/ProjectData.h"
 #include "store/ProjectFile.h"
 #include "store/ProjectSink.h"
+#include "table/DecimalMark.h"
+#include "table/DistanceText.h"
 #include "table/GridTexts.h"
 #include "table/ProjectGrid.h"
 #include "util/FileFields.h"
@@ -93,6 +95,9 @@ int Solve(const QString &fname, QTextStream &out, QTextStream &err)
         err << "trassilo: " << fname << ": " << ErrorReportText(CurrentExceptionText()) << Qt::endl;
         return TCommandLine::kExitFailed;
     }
+    if (const QString separator = DistanceText::DecimalSeparator();
+        DecimalMark::ReadAsMeant(cells, separator))
+        err << "trassilo: " << fname << ": " << DecimalMark::Note(separator) << Qt::endl;
     TRunPlan plan(
         GridTexts::Names(cells), [&cells](int c, int r) { return cells.Cell(c, r); },
         ProjectGrid::Selector(project.start, cells), ProjectGrid::Selector(project.dest, cells));

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/FileDialog.h"
-#include "table/TableText.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -20,6 +19,7 @@ class TDynaArray;
 class TGridPaste;
 class TProject;
 class TResultPrinter;
+struct TDistanceTable;
 struct TMerkeRec;
 namespace Ui {
 class TMainForm;
@@ -110,10 +110,12 @@ private:
     void cutFromGrid();
     void pasteIntoGrid();
     void pasteIntoGrid(int col, int row);
-    // Replaces the place list by `names` and fills the rebuilt grid with `distances`.
-    void applyTable(const QStringList &names, const TTableRows &distances,
-                    const QString &step = QStringLiteral("Einfügen"));
+    // Replaces the place list by the table's places and fills the rebuilt grid with its distances.
+    void applyTable(const TDistanceTable &table, const QString &step = QStringLiteral("Einfügen"));
     void applyPaste(const TGridPaste &paste, const QString &step);
+    // Tells the user in one message what reading a table or a project assumed; nothing when `notes` are
+    // empty.
+    void tellOnce(const QStringList &notes);
     // Lets `change` change the project, then shows the project as it is
     // (MainFormTable.cpp), also when `change` throws.
     void changeProject(const std::function<void()> &change);

@@ -3,6 +3,9 @@
 // table and pastes tables, as spreadsheets exchange them.
 #include "app/MainForm.h"
 
+#include "app/AppIdentity.h"
+#include "app/MessageBox.h"
+
 #include "table/DistanceText.h"
 #include "table/GridPaste.h"
 #include "table/GridTable.h"
@@ -118,8 +121,7 @@ void TMainForm::Tabelleexportieren1Click()
 
 void TMainForm::importTable(const QString &fname)
 {
-    const TTableRows rows = TableText::Read(TableFile::Read(fname), TableText::kFileSeparators);
-    applyTable(GridTable::RequiredHeadings(rows), GridTable::Distances(rows),
+    applyTable(TableFile::ReadTable(fname, DistanceText::DecimalSeparator()),
                QStringLiteral("Tabelle importieren"));
 }
 
@@ -127,8 +129,7 @@ void TMainForm::exportTable(const QString &fname)
 {
     const TStringGrid &grid = *ui()->StringGrid1;
     const TTableRows rows = GridTable::Rows(grid.cells(), GridTable::Whole(grid.columnCount()));
-    TableFile::Write(
-        fname, TableText::Write(rows, TableText::FileSeparator(DistanceText::DecimalSeparator()), u"\r\n"));
+    TableFile::Write(fname, rows, TableText::FileSeparator(DistanceText::DecimalSeparator()));
 }
 
 void TMainForm::copyFromGrid()
@@ -163,23 +164,37 @@ void TMainForm::pasteIntoGrid(int col, int row)
     TStringGrid *grid = ui()->StringGrid1;
     if (!grid->isEnabled())
         return;
-    const TTableRows rows =
-        TableText::Read(QGuiApplication::clipboard()->text(), TableText::kClipboardSeparators);
+    TTableRows rows = TableText::Read(QGuiApplication::clipboard()->text(), TableText::kClipboardSeparators);
     if (rows.isEmpty())
         return;
-    if (const auto names = GridTable::Headings(rows)) {
-        applyTable(*names, GridTable::Distances(rows));
+    if (GridTable::Headings(rows)) {
+        TDistanceTable table = GridTable::Table(rows);
+        if (const QString note = GridTable::TakeAsMeant(table.distances, DistanceText::DecimalSeparator());
+            !note.isEmpty())
+            table.notes << note;
+        applyTable(table);
         return;
     }
+    const QString note = GridTable::TakeAsMeant(rows, DistanceText::DecimalSeparator());
     const TGridPaste paste(rows, col, row);
     paste.CheckFits(grid->columnCount());
     applyPaste(paste, QStringLiteral("Einfügen"));
     SelectCells(*grid, paste.Range());
+    tellOnce({note});
 }
 
-void TMainForm::applyTable(const QStringList &names, const TTableRows &distances, const QString &step)
+void TMainForm::applyTable(const TDistanceTable &table, const QString &step)
 {
-    changeProject([&] { project().SetTable(names, distances, step); });
+    changeProject([&] { project().SetTable(table.names, table.distances, step); });
+    tellOnce(table.notes);
+}
+
+void TMainForm::tellOnce(const QStringList &notes)
+{
+    QStringList said = notes;
+    said.removeAll(QString());
+    if (!said.isEmpty())
+        TMessageBox::show(this, said.join(u'\n'), kAppTitle, QMessageBox::Ok, QMessageBox::Information);
 }
 
 void TMainForm::applyPaste(const TGridPaste &paste, const QString &step)

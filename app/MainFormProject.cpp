@@ -5,6 +5,8 @@
 #include "store/ProjectData.h"
 #include "store/ProjectFile.h"
 #include "store/ProjectSink.h"
+#include "table/DecimalMark.h"
+#include "table/DistanceText.h"
 #include "table/Project.h"
 #include "ui_MainForm.h"
 #include "util/FileFields.h"
@@ -71,6 +73,8 @@ void TMainForm::LoadOptionsFile(const QString &fname)
 {
     TFieldReader in = TakeFile(fname); // the window is filled from memory, with the file already closed
     std::optional<QString> result;
+    const QString separator = DistanceText::DecimalSeparator();
+    bool otherMark = false;
     changeProject([&] {
         TProject::TStep step(project(), QStringLiteral("Öffnen"));
         TProjectFileSink sink(project(), [&result](const QString &text) { result = text; });
@@ -79,8 +83,12 @@ void TMainForm::LoadOptionsFile(const QString &fname)
                 ui()->Memo2->setPlainText(*result);
         });
         ReadProject(in, sink); // a file that ends early leaves what came before it in place
+        // A project from other regional settings: its distances as their maker meant them.
+        otherMark = DecimalMark::ReadAsMeant(project().Cells(), separator);
     });
     projectFile_ = fname;
     project().MarkSaved();
     showUndoCommands();
+    if (otherMark)
+        tellOnce({DecimalMark::Note(separator)});
 }

@@ -13,6 +13,12 @@
 // one heading (the corner or a name) must be a text that does not read as a
 // distance. A block copied around the diagonal of a symmetric table has the
 // same first row and column, but its headings are numbers or empty.
+//
+// Trailing empty columns (after a stray formatted column) and trailing empty
+// rows do not count. A table with headings is taken only whole: no row may hold more than the
+// heading row (a distance beyond the last place would be lost), and the
+// places must be within the program's limit. Shorter rows, trailing empty
+// fields and empty rows at the end are what spreadsheets write and are fine.
 #pragma once
 
 #include "table/CellTexts.h"
@@ -39,6 +45,15 @@ struct TCellRange {
     bool operator==(const TCellRange &) const = default;
 };
 
+// A checked table with headings: its places and, for each place in turn, its
+// row of distances without the name, at most one field per place; and what
+// reading it assumed, to tell the user once.
+struct TDistanceTable {
+    QStringList names;
+    TTableRows distances;
+    QStringList notes;
+};
+
 namespace GridTable {
 
 // Every cell of a grid of `size` columns and rows, headings included.
@@ -51,11 +66,17 @@ TCellRange CopyRange(const TCellRange &selected, int size);
 TTableRows Rows(const TCellTexts &cells, const TCellRange &range);
 
 // The places of a table with headings, or nothing when `rows` is not one.
+// Tells a pasted table from a block of distances; says nothing of the rows' lengths.
 std::optional<QStringList> Headings(const TTableRows &rows);
-// The same, for a table that must be one: throws std::invalid_argument with a
-// German message that says what a table with headings is.
-QStringList RequiredHeadings(const TTableRows &rows);
-// The distances of a table with headings: its rows after the first, each without its first field.
-TTableRows Distances(const TTableRows &rows);
+// The table with headings that `rows` must be. Throws std::invalid_argument
+// with a German message that names what is wrong (and the row where there is
+// one), or std::length_error beyond the place limit. Nothing is read before it
+// is checked, so any rows at all may come in.
+TDistanceTable Table(const TTableRows &rows);
+
+// Distances as their maker meant them: a unit "km" after a number dropped, and
+// texts written with the other decimal mark taken with it (DecimalMark). The
+// note for the user when the mark was the other one, else an empty text.
+QString TakeAsMeant(TTableRows &distances, QStringView current);
 
 } // namespace GridTable

@@ -9,7 +9,7 @@
 
 namespace TableFile {
 
-QString Read(const QString &path)
+QString Read(const QString &path, QString *assumed)
 {
     TUntypedFile file;
     if (const int error = file.Open(path, TUntypedFile::Mode::Read))
@@ -24,12 +24,25 @@ QString Read(const QString &path)
     const TFieldReader in(file);
     if (!in.TookAll())
         throw in.EndError();
-    return TableText::Decode(in.Bytes());
+    return TableText::Decode(in.Bytes(), assumed);
 }
 
-void Write(const QString &path, const QString &text)
+TDistanceTable ReadTable(const QString &path, QStringView decimalSeparator)
 {
-    const QByteArray bytes = TableText::EncodeWithBom(text);
+    QString assumed;
+    const QString text = Read(path, &assumed);
+    TDistanceTable table =
+        GridTable::Table(TableText::UnguardFormulas(TableText::Read(text, TableText::kFileSeparators)));
+    for (const QString &note : {assumed, GridTable::TakeAsMeant(table.distances, decimalSeparator)})
+        if (!note.isEmpty())
+            table.notes << note;
+    return table;
+}
+
+void Write(const QString &path, const TTableRows &rows, QChar separator)
+{
+    const QByteArray bytes =
+        TableText::EncodeWithBom(TableText::Write(TableText::GuardFormulas(rows), separator, u"\r\n"));
     SaveFile(path, [&bytes](TFieldWriter &out) {
         out.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     });

@@ -1,5 +1,7 @@
 #include "table/TableText.h"
 
+#include "table/DistanceText.h"
+
 #include <QStringDecoder>
 #include <array>
 
@@ -109,6 +111,64 @@ QString DecodeWindows1252(const QByteArray &bytes)
     return text;
 }
 
+// Valid multi-byte UTF-8 sequences and bytes that belong to none, in `bytes`.
+struct TUtf8Census {
+    qsizetype sequences = 0;
+    qsizetype strays = 0;
+};
+
+TUtf8Census CountUtf8(const QByteArray &bytes)
+{
+    TUtf8Census census;
+    const auto at = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    for (qsizetype i = 0; i < bytes.size();) {
+        const unsigned char lead = at(i);
+        const int length = lead < 0x80                    ? 1
+                           : lead >= 0xC2 && lead <= 0xDF ? 2
+                           : lead >= 0xE0 && lead <= 0xEF ? 3
+                           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                          : 0;
+        bool whole = length > 0 && i + length <= bytes.size();
+        for (int k = 1; whole && k < length; ++k)
+            whole = (at(i + k) & 0xC0) == 0x80;
+        if (!whole) {
+            ++census.strays;
+            ++i;
+            continue;
+        }
+        if (length > 1)
+            ++census.sequences;
+        i += length;
+    }
+    return census;
+}
+
+bool IsFormulaStart(QChar c)
+{
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+// Whether a spreadsheet would run `field` as a formula, or it is such a field
+// behind apostrophes: those get one more, so that reading takes off only ours.
+bool NeedsGuard(QStringView field)
+{
+    qsizetype i = 0;
+    while (i < field.size() && field[i] == u'\'')
+        ++i;
+    const QStringView rest = field.sliced(i);
+    return !rest.isEmpty() && IsFormulaStart(rest.front()) && !DistanceText::Parse(rest, u".").has_value() &&
+           !DistanceText::Parse(rest, u",").has_value();
+}
+
+template <class Change>
+TTableRows EachField(TTableRows rows, Change change)
+{
+    for (QStringList &row : rows)
+        for (QString &field : row)
+            change(field);
+    return rows;
+}
+
 } // namespace
 
 QChar DetectSeparator(QStringView text, QStringView candidates)
@@ -152,7 +212,7 @@ QString Write(const TTableRows &rows, QChar separator, QStringView lineEnd)
 
 QChar FileSeparator(QStringView decimalSeparator) { return decimalSeparator == u"," ? u';' : u','; }
 
-QString Decode(const QByteArray &bytes)
+QString Decode(const QByteArray &bytes, QString *assumed)
 {
     if (const auto marked = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*marked); // drops the byte-order mark
@@ -162,7 +222,36 @@ QString Decode(const QByteArray &bytes)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
+    const TUtf8Census census = CountUtf8(bytes);
+    if (census.sequences > census.strays) {
+        if (assumed)
+            *assumed = QStringLiteral("Die Datei wurde als UTF-8 gelesen; %1 Byte darin %2 kein UTF-8 und "
+                                      "%3 als „\uFFFD“ angezeigt.")
+                           .arg(census.strays)
+                           .arg(census.strays == 1 ? QStringLiteral("ist") : QStringLiteral("sind"))
+                           .arg(census.strays == 1 ? QStringLiteral("wird") : QStringLiteral("werden"));
+        return text;
+    }
+    if (assumed)
+        *assumed =
+            QStringLiteral("Die Datei ist nicht in UTF-8 geschrieben und wurde als Windows-1252 gelesen.");
     return DecodeWindows1252(bytes);
+}
+
+TTableRows GuardFormulas(TTableRows rows)
+{
+    return EachField(std::move(rows), [](QString &field) {
+        if (NeedsGuard(field))
+            field.prepend(u'\'');
+    });
+}
+
+TTableRows UnguardFormulas(TTableRows rows)
+{
+    return EachField(std::move(rows), [](QString &field) {
+        if (field.startsWith(u'\'') && NeedsGuard(QStringView(field).sliced(1)))
+            field.remove(0, 1);
+    });
 }
 
 QByteArray EncodeWithBom(const QString &text) { return QByteArray("\xEF\xBB\xBF") + text.toUtf8(); }

@@ -46,15 +46,27 @@ inline bool IsBlock(QStringView text)
     return text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r');
 }
 
+// Spreadsheets run a field that begins with "=", "+", "-", "@", a tab or a
+// carriage return as a formula. A table file written for them puts an
+// apostrophe before such a field (and before a field that begins with one
+// and such a character, so that reading gives back exactly what was written),
+// unless it reads as a distance; reading takes the apostrophe off again.
+TTableRows GuardFormulas(TTableRows rows);
+TTableRows UnguardFormulas(TTableRows rows);
+
 // The separator of the files the program writes: ";" where the decimal
 // separator is ",", else ",", so that a number never needs quotes.
 QChar FileSeparator(QStringView decimalSeparator);
 
 // A file's bytes as text. A byte-order mark names the encoding (UTF-8, UTF-16,
-// UTF-32) and is dropped. Without one, valid UTF-8 is read as UTF-8 and
-// anything else as Windows-1252, the encoding in which many spreadsheets still
-// write their plain CSV files.
-QString Decode(const QByteArray &bytes);
+// UTF-32) and is dropped. Without one, valid UTF-8 is read as UTF-8. Otherwise
+// the file is decided as a whole, as spreadsheets do: where its valid UTF-8
+// sequences outnumber the bytes that are no UTF-8, it is UTF-8 with a few
+// stray bytes (each shown as U+FFFD); else it is Windows-1252, the encoding in
+// which many spreadsheets still write their plain CSV files. Either guess is
+// put into `assumed` as a German sentence for the user; it stays untouched
+// when nothing had to be guessed.
+QString Decode(const QByteArray &bytes, QString *assumed = nullptr);
 // UTF-8 with a byte-order mark, by which spreadsheets recognise UTF-8.
 QByteArray EncodeWithBom(const QString &text);
 

@@ -111,15 +111,21 @@ TEST_F(CommandLine, SolveRunsTheEngineForManyPlacesAndRoundTrips)
 
 TEST_F(CommandLine, GridThatDoesNotReadExitsWithOne)
 {
-    // Decimal commas do not read where the separator is a point.
-    for (const auto &[project, locale] :
-         {std::pair{TestData("project/solved.weg"), QStringLiteral("C")},
-          std::pair{TestData("project/startup.weg"), QStringLiteral("de_DE.UTF-8")}}) {
-        const TRun run = RunProgram({"--solve", project}, locale);
-        EXPECT_EQ(run.exitCode, 1) << project.toStdString();
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "Es wurden noch nicht alle Entfernungen korrekt eingetragen!\n");
-    }
+    const TRun run = RunProgram({"--solve", TestData("project/startup.weg")}, "de_DE.UTF-8");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Es wurden noch nicht alle Entfernungen korrekt eingetragen!\n");
+}
+
+TEST_F(CommandLine, ProjectFromOtherSettingsIsReadAsMeant)
+{
+    // Saved with decimal commas, solved where the separator is a point.
+    const TRun run = RunProgram({"--solve", TestData("project/solved.weg")}, "C");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out,
+              QString::fromUtf8("Minimale Entfernung: 10.25 km\nMünchen - \xF0\x9F\x98\x80 Ort - Berlin\n"));
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8("mit „,“ als Dezimalzeichen geschrieben")))
+        << run.err.toStdString();
 }
 
 TEST_F(CommandLine, NothingToRunPrintsNothing)

@@ -139,60 +139,6 @@ TEST(GridTable, SelectionOfEveryDistanceCopiesTheHeadingsToo)
     EXPECT_EQ(GridTable::Rows(cells, {2, 1, 2, 2}), (TTableRows{{"21"}, {"0"}}));
 }
 
-struct HeadingsCase {
-    const char *name;
-    TTableRows rows;
-    QStringList names; // empty: not a table with headings
-};
-void PrintTo(const HeadingsCase &c, std::ostream *os) { *os << c.name; }
-
-class GridTableHeadings : public ::testing::TestWithParam<HeadingsCase> {};
-
-TEST_P(GridTableHeadings, SameNamesInTheFirstRowAndColumn)
-{
-    const auto names = GridTable::Headings(GetParam().rows);
-    EXPECT_EQ(names.value_or(QStringList()), GetParam().names);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Tables, GridTableHeadings,
-    ::testing::Values(
-        HeadingsCase{"TheGridsOwn", {{"Entfernung", "A", "B"}, {"A", "0", "1"}, {"B", "1", "0"}}, {"A", "B"}},
-        HeadingsCase{
-            "AnyCornerAndShortRows", {{"", "Köln", "Bonn"}, {"Köln"}, {"Bonn", "30"}}, {"Köln", "Bonn"}},
-        HeadingsCase{"OnePlace", {{"km", "Rom"}, {"Rom", "0"}}, {"Rom"}},
-        HeadingsCase{"EmptyNameAmongOthers", {{"x", "A", ""}, {"A", "0", "1"}, {"", "1", "0"}}, {"A", ""}},
-        HeadingsCase{"NumbersAsNamesWithALabelledCorner",
-                     {{"PLZ", "10115", "80331"}, {"10115"}, {"80331"}},
-                     {"10115", "80331"}},
-        HeadingsCase{"EmptyRowsAtTheEnd", {{"x", "A"}, {"A", "0"}, {"", ""}, {""}}, {"A"}},
-        HeadingsCase{"OtherOrder", {{"x", "A", "B"}, {"B", "0", "1"}, {"A", "1", "0"}}, {}},
-        HeadingsCase{"ARowTooFew", {{"x", "A", "B"}, {"A", "0", "1"}}, {}},
-        HeadingsCase{"ARowTooMany", {{"x", "A"}, {"A", "0"}, {"B", "1"}}, {}},
-        HeadingsCase{
-            "SymmetricBlockAroundTheDiagonal", {{"0", "5", "7"}, {"5", "0", "3"}, {"7", "3", "0"}}, {}},
-        HeadingsCase{"SymmetricBlockWithEmptyDiagonal", {{"", "5", "7"}, {"5", ""}, {"7", "3", ""}}, {}},
-        HeadingsCase{"NameWithALineBreak", {{"x", "A\nB"}, {"A\nB", "0"}}, {}},
-        HeadingsCase{"OneRow", {{"x", "A"}}, {}}, HeadingsCase{"OneColumn", {{"x"}, {"A"}}, {}}),
-    CaseName());
-
-TEST(GridTable, RequiredHeadingsSayWhatIsMissing)
-{
-    EXPECT_EQ(GridTable::RequiredHeadings({{"x", "A"}, {"A", "0"}}), QStringList{"A"});
-    try {
-        GridTable::RequiredHeadings({{"1", "2"}, {"3", "4"}});
-        ADD_FAILURE() << "no error";
-    } catch (const std::invalid_argument &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Die Datei enthält keine Entfernungstabelle"));
-    }
-}
-
-TEST(GridTable, DistancesDropTheHeadingsAndWhatLiesBeyondThem)
-{
-    EXPECT_EQ(GridTable::Distances({{"x", "A", "B"}, {"A", "0", "1", "zu viel"}, {"B"}, {""}}),
-              (TTableRows{{"0", "1"}, {}}));
-}
-
 TEST(GridTable, PlaceTextEndsEveryNameWithALineBreak)
 {
     EXPECT_EQ(PlaceList::ToText({"A", "B"}), "A\nB\n");

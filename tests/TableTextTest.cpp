@@ -144,4 +144,27 @@ TEST(TableText, EncodesUtf8WithAByteOrderMark)
     EXPECT_EQ(TableText::Decode(TableText::EncodeWithBom(QString::fromUtf8("Kö"))), QString::fromUtf8("Kö"));
 }
 
+TEST(TableText, DecodingSaysWhatItGuessed)
+{
+    QString assumed;
+    EXPECT_EQ(TableText::Decode("K\xC3\xB6ln", &assumed), QString::fromUtf8("Köln"));
+    EXPECT_TRUE(assumed.isEmpty());
+    // One stray byte in UTF-8 keeps the names whole.
+    EXPECT_EQ(TableText::Decode("K\xC3\xB6ln;M\xC3\xBCnchen;\xE9", &assumed),
+              QString::fromUtf8("Köln;München;\uFFFD"));
+    EXPECT_TRUE(assumed.startsWith("Die Datei wurde als UTF-8 gelesen; 1 Byte")) << assumed.toStdString();
+    EXPECT_EQ(TableText::Decode("K\xF6ln;M\xFCnchen", &assumed), QString::fromUtf8("Köln;München"));
+    EXPECT_EQ(assumed, "Die Datei ist nicht in UTF-8 geschrieben und wurde als Windows-1252 gelesen.");
+}
+
+TEST(TableText, FormulasAreGuardedAndReadBackUnchanged)
+{
+    const TTableRows rows{
+        {"=SUMME(A1)", "+49 30", "-5", "@x", "\tTab", "'=schon", "''=zwei", "'x", "Ulm", "-1,5"}};
+    const TTableRows guarded = TableText::GuardFormulas(rows);
+    EXPECT_EQ(guarded, (TTableRows{{"'=SUMME(A1)", "'+49 30", "-5", "'@x", "'\tTab", "''=schon", "'''=zwei",
+                                    "'x", "Ulm", "-1,5"}}));
+    EXPECT_EQ(TableText::UnguardFormulas(guarded), rows);
+}
+
 } // namespace

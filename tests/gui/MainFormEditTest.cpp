@@ -239,7 +239,8 @@ struct ImportCase {
     const char *decimalSeparator;
     QString places;
     QStringList rows;
-    int pairs; // remembered pairs
+    int pairs;       // remembered pairs
+    QString message; // what the user is told, if anything
 };
 void PrintTo(const ImportCase &c, std::ostream *os) { *os << c.name; }
 
@@ -260,6 +261,13 @@ const QStringList kEnglishRows{
     QStringLiteral("Halle, Saale|450.25|0|430"),
     QStringLiteral("Ort \"Nord\"|13|431|0"),
 };
+// The same table read with German settings: the distances take the German mark.
+const QStringList kEnglishRowsAsGerman{
+    QStringLiteral("Entfernung|Köln|Halle, Saale|Ort \"Nord\""),
+    QStringLiteral("Köln|0|447,5|12"),
+    QStringLiteral("Halle, Saale|450,25|0|430"),
+    QStringLiteral("Ort \"Nord\"|13|431|0"),
+};
 
 TEST_P(Import, ReadsTablesThatASpreadsheetWrote)
 {
@@ -267,7 +275,7 @@ TEST_P(Import, ReadsTablesThatASpreadsheetWrote)
     const DistanceText::TSeparatorOverride separator(QString::fromUtf8(c.decimalSeparator));
     TFileDialog::setNextFileName(TestData(QStringLiteral("table/") + QString::fromUtf8(c.file)));
     ui().Tabelleimportieren1->trigger();
-    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
     EXPECT_EQ(ui().Memo1->toPlainText(), c.places);
     EXPECT_EQ(GridRows(*form), c.rows);
     EXPECT_EQ(form->merke->count, static_cast<std::uint32_t>(c.pairs));
@@ -276,18 +284,23 @@ TEST_P(Import, ReadsTablesThatASpreadsheetWrote)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, Import,
     ::testing::Values(
-        ImportCase{"SemicolonsUtf8", "de-semicolon.csv", ",", kGermanPlaces, kGermanRows, 6},
-        ImportCase{"SemicolonsBomCrLf", "de-semicolon-bom-crlf.csv", ",", kGermanPlaces, kGermanRows, 6},
-        ImportCase{"SemicolonsWindows1252", "de-windows1252.csv", ",", kGermanPlaces, kGermanRows, 6},
-        ImportCase{"CommasStayAsymmetric", "en-comma.csv", ".", kEnglishPlaces, kEnglishRows, 3},
-        ImportCase{"DecimalPointsAreTextForAComma", "en-comma.csv", ",", kEnglishPlaces, kEnglishRows, 2},
+        ImportCase{"SemicolonsUtf8", "de-semicolon.csv", ",", kGermanPlaces, kGermanRows, 6, {}},
+        ImportCase{"SemicolonsBomCrLf", "de-semicolon-bom-crlf.csv", ",", kGermanPlaces, kGermanRows, 6, {}},
+        ImportCase{"SemicolonsWindows1252", "de-windows1252.csv", ",", kGermanPlaces, kGermanRows, 6,
+                   "Die Datei ist nicht in UTF-8 geschrieben und wurde als Windows-1252 gelesen."},
+        ImportCase{"CommasStayAsymmetric", "en-comma.csv", ".", kEnglishPlaces, kEnglishRows, 3, {}},
+        ImportCase{"DecimalPointsAreReadAsMeantForAComma", "en-comma.csv", ",", kEnglishPlaces,
+                   kEnglishRowsAsGerman, 3,
+                   "Die Entfernungen sind mit „.“ als Dezimalzeichen geschrieben; sie wurden so gelesen und "
+                   "werden mit „,“ gezeigt."},
         ImportCase{
             "TriangleInUtf16FillsTheOtherHalf",
             "triangle-tab-utf16.txt",
             ",",
             "Aachen\nBonn\nCelle\n",
             {"Entfernung|Aachen|Bonn|Celle", "Aachen|0|91|420,5", "Bonn|91|0|356", "Celle|420,5|356|0"},
-            3}),
+            3,
+            {}}),
     CaseName());
 
 TEST_F(Edit, ExportWritesTheTableWithHeadingsThatImportReadsBack)
@@ -326,9 +339,15 @@ TEST_F(Edit, ExportWritesTheTableWithHeadingsThatImportReadsBack)
 TEST_F(Edit, ImportOfAFileThatIsNoTableChangesNothing)
 {
     WriteAll(path("block.csv"), "1;2\n3;4\n");
+    WriteAll(path("adressen.csv"), "Name;Stra\xc3\x9f"
+                                   "e;PLZ;Ort\r\nM\xc3\xbcller;Hauptstr. 1;50667;K\xc3\xb6ln\r\n");
+    WriteAll(path("leer.csv"), "");
     TypeIntoCell(*form, 2, 1, "5");
+    ui().ComboBox1->setCurrentIndex(2);
+    ui().ComboBox2->setCurrentIndex(3);
     const QStringList rows = GridRows(*form);
-    for (const char *name : {"block.csv", "fehlt.csv"}) {
+    for (const char *name : {"block.csv", "adressen.csv", "leer.csv", "fehlt.csv"}) {
+        SCOPED_TRACE(name);
         TMessageBox::clearShown();
         TFileDialog::setNextFileName(path(name));
         ui().Tabelleimportieren1->trigger();
@@ -336,8 +355,37 @@ TEST_F(Edit, ImportOfAFileThatIsNoTableChangesNothing)
         EXPECT_EQ(TMessageBox::shown().front().caption, "Trassilo");
         EXPECT_EQ(GridRows(*form), rows);
         EXPECT_EQ(ui().Memo1->toPlainText(), "Ort 1\nOrt 2\nOrt 3\nOrt 4\n");
+        EXPECT_EQ(ui().ComboBox1->currentIndex(), 2);
+        EXPECT_EQ(ui().ComboBox2->currentIndex(), 3);
+        EXPECT_EQ(form->merke->count, 1u);
+        EXPECT_EQ(remembered("Ort 1", "Ort 2"), 5);
     }
     EXPECT_EQ(messages(), QStringList{"I/O error 2."});
+}
+
+TEST_F(Edit, ImportOfAnAddressListSaysWhyItIsNoTable)
+{
+    WriteAll(path("adressen.csv"), "Name;Stra\xc3\x9f"
+                                   "e;PLZ;Ort\r\nM\xc3\xbcller;Hauptstr. 1;50667;K\xc3\xb6ln\r\n");
+    TFileDialog::setNextFileName(path("adressen.csv"));
+    ui().Tabelleimportieren1->trigger();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages().front().contains(
+        QStringLiteral("nicht quadratisch: Ihre erste Zeile nennt 3 Orte, ihre erste Spalte einen Ort.")))
+        << messages().front().toStdString();
+}
+
+TEST_F(Edit, PastedTableWithARowTooLongIsRefusedWhole)
+{
+    TypeIntoCell(*form, 2, 1, "5");
+    const QStringList rows = GridRows(*form);
+    SetClipboard("Entfernung\tA\tB\nA\t0\t1\t99\nB\t1\t0\n");
+    grid()->setFocus();
+    ui().Einfgen1->trigger();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages().front().startsWith(QStringLiteral("Zeile 2, Spalte 4: Die Zeile ist länger")));
+    EXPECT_EQ(GridRows(*form), rows);
+    EXPECT_EQ(form->merke->count, 1u);
 }
 
 TEST_F(Edit, ImportIsOffWhileOpeningIs)

@@ -4,6 +4,7 @@
 #include "app/FileDialog.h"
 #include "store/ProjectData.h"
 #include "store/ProjectFile.h"
+#include "table/DistanceText.h"
 #include "util/DynaArray.h"
 
 #include <QFileDialog>
@@ -85,6 +86,7 @@ TEST_F(MainFormProject, StartupStateSavesAsTheExampleAndOpensAgain)
 
 TEST_F(MainFormProject, ForeignProjectOpensAndSavesBackUnchanged)
 {
+    const DistanceText::TSeparatorOverride comma(QStringLiteral(","));
     const QString foreign = TestData(QStringLiteral("project/solved.weg"));
     open(foreign);
     EXPECT_TRUE(messages().isEmpty());
@@ -99,6 +101,26 @@ TEST_F(MainFormProject, ForeignProjectOpensAndSavesBackUnchanged)
 
     saveAs(path("again.weg"));
     EXPECT_EQ(ReadAll(path("again.weg")), ReadAll(foreign));
+}
+
+TEST_F(MainFormProject, ProjectFromOtherSettingsRunsToTheSameRoute)
+{
+    const QString german = TestData(QStringLiteral("project/solved.weg"));
+    QStringList routes;
+    for (const char *mark : {",", "."}) {
+        const DistanceText::TSeparatorOverride separator(QString::fromUtf8(mark));
+        TMessageBox::clearShown();
+        open(german);
+        form_.ui()->BerechnenBtn->click();
+        routes << form_.ui()->Memo2->toPlainText().replace(u',', u'.');
+    }
+    EXPECT_EQ(GridRows(form_).at(1), QStringLiteral("Berlin|0|12.50|7"));
+    EXPECT_EQ(messages(),
+              QStringList{"Die Entfernungen sind mit „,“ als Dezimalzeichen geschrieben; sie wurden so "
+                          "gelesen und werden mit „.“ gezeigt."});
+    EXPECT_EQ(routes.front(),
+              QString::fromUtf8("Minimale Entfernung: 10.25 km\nMünchen - \xF0\x9F\x98\x80 Ort - Berlin"));
+    EXPECT_EQ(routes.back(), routes.front());
 }
 
 TEST_F(MainFormProject, StoredSelectorsOutsideTheItemsSelectNothing)
