@@ -140,6 +140,12 @@ void TProject::Close()
     step.destAfter = dest_;
     if (step.IsEmpty())
         return;
+    if (step.rebuilt) {
+        // Its undo builds the grid before it anew; the cells written after the
+        // rebuild need only their new texts, for the redo.
+        step.cellsBefore.clear();
+        step.cellsBefore.shrink_to_fit();
+    }
     typingRun_ = step.typing;
     history_.Push(std::move(step));
 }

@@ -6,7 +6,8 @@
 //   (TProject), the cells of the grid before that the rebuild did not give
 //   back by itself: those that differed from what the names and the memory
 //   make; and the names of that grid when the place list was empty;
-// - the old text of every cell written after the rebuild, or without one;
+// - every cell written after the rebuild (its new text), or without one (its
+//   old and new text);
 // - both selectors before and after;
 // - every change of the distance memory.
 // So it grows with what the step changed, not with the grid: a keystroke in a
@@ -49,8 +50,8 @@ struct TProjectStep {
     bool rebuilt = false;                   // the step rebuilt the grid first
     std::optional<QStringList> namesBefore; // the grid's names before, when the place list was empty
     std::vector<TCellText> kept;            // cells before the rebuild that it does not make again
-    std::vector<TCellText> cellsBefore;     // cells written after the rebuild (or without one), old texts
-    std::vector<TCellText> cellsAfter;      // and their new texts, in the same order
+    std::vector<TCellText> cellsBefore;     // cells written without a rebuild, old texts
+    std::vector<TCellText> cellsAfter;      // cells written (after the rebuild, if any), new texts
     std::vector<TMemoryChange> memory;
     int startBefore = -1, startAfter = -1;
     int destBefore = -1, destAfter = -1;
