@@ -3,23 +3,13 @@
 #include "app/AppIdentity.h"
 #include "app/ErrorReport.h"
 #include "app/MainForm.h"
-#include "search/RunPlan.h"
-#include "search/RunText.h"
-#include "store/ProjectData.h"
-#include "store/ProjectFile.h"
-#include "store/ProjectSink.h"
-#include "table/DecimalMark.h"
-#include "table/DistanceText.h"
-#include "table/GridTexts.h"
-#include "table/ProjectGrid.h"
-#include "util/FileFields.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
-#include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 
 namespace {
@@ -58,60 +48,15 @@ std::optional<TQtOption> QtOption(QStringView arg)
     return std::nullopt;
 }
 
-// A project file's fields as they are read.
-class TProjectDataSink final : public TProjectSink {
-public:
-    TProjectData data;
-
-    void SetPlaces(const QString &text) override { data.places = text; }
-    void SetResult(const QString &text) override { data.result = text; }
-    void SetStart(std::int32_t index) override { data.start = index; }
-    void SetDest(std::int32_t index) override { data.dest = index; }
-    void SetCell(int col, int row, const QString &text) override
-    {
-        data.cells << text; // column by column, as TProjectData keeps them
-        data.lastCol = std::max(data.lastCol, col);
-        data.lastRow = std::max(data.lastRow, row);
-    }
-};
-
-TProjectData ReadProjectData(const QString &fname)
+// "--time-limit SECONDS" or "--time-limit=SECONDS": a positive number of
+// seconds, "." as the decimal mark, as scripts write it.
+std::optional<std::chrono::nanoseconds> TimeLimit(const QString &text)
 {
-    TFieldReader in = TakeFile(fname);
-    TProjectDataSink sink;
-    ReadProject(in, sink);
-    return sink.data;
-}
-
-// The run of "Weg berechnen" on the project's grid, with its texts on `out` and `err`.
-int Solve(const QString &fname, QTextStream &out, QTextStream &err)
-{
-    TProjectData project;
-    TCellTexts cells;
-    try {
-        project = ReadProjectData(fname);
-        cells = ProjectGrid::Cells(project);
-    } catch (...) {
-        err << "trassilo: " << fname << ": " << ErrorReportText(CurrentExceptionText()) << Qt::endl;
-        return TCommandLine::kExitFailed;
-    }
-    if (const QString separator = DistanceText::DecimalSeparator();
-        DecimalMark::ReadAsMeant(cells, separator))
-        err << "trassilo: " << fname << ": " << DecimalMark::Note(separator) << Qt::endl;
-    TRunPlan plan(
-        GridTexts::Names(cells), [&cells](int c, int r) { return cells.Cell(c, r); },
-        ProjectGrid::Selector(project.start, cells), ProjectGrid::Selector(project.dest, cells));
-    if (plan.Verdict() == TRunPlan::TVerdict::GridError) {
-        err << RunText::kGridError << Qt::endl;
-        return TCommandLine::kExitGridError;
-    }
-    if (plan.Verdict() == TRunPlan::TVerdict::Ready) {
-        plan.Prepare();
-        plan.Execute([](const QStringList &) { return true; });
-        for (const QString &line : plan.ResultLines())
-            out << line << '\n';
-    }
-    return TCommandLine::kExitDone;
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > 1e9)
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
 }
 
 } // namespace
@@ -120,7 +65,12 @@ TCommandLine TCommandLine::Parse(const QStringList &args)
 {
     TCommandLine line;
     QStringList files;
-    bool solve = false, help = false, version = false, optionsEnded = false;
+    bool solve = false, help = false, version = false, optionsEnded = false, runOption = false;
+    const auto usage = [&line](const QString &problem) {
+        line.action_ = TAction::Usage;
+        line.problem_ = problem;
+        return line;
+    };
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         if (optionsEnded || arg == u"-" || !arg.startsWith(u'-')) {
@@ -129,6 +79,15 @@ TCommandLine TCommandLine::Parse(const QStringList &args)
             optionsEnded = true;
         } else if (arg == u"--solve") {
             solve = true;
+        } else if (arg == u"--legs") {
+            line.run_.legs = runOption = true;
+        } else if (arg == u"--time-limit" || arg.startsWith(u"--time-limit=")) {
+            const QString value = arg.contains(u'=') ? arg.section(u'=', 1) : args.value(++i);
+            line.run_.timeLimit = TimeLimit(value);
+            if (!line.run_.timeLimit)
+                return usage(QStringLiteral("--time-limit braucht eine Zahl von Sekunden über 0, nicht „%1“")
+                                 .arg(value));
+            runOption = true;
         } else if (arg == u"--help" || arg == u"-h") {
             help = true;
         } else if (arg == u"--version") {
@@ -137,9 +96,7 @@ TCommandLine TCommandLine::Parse(const QStringList &args)
             if (qt->takesValue)
                 ++i;
         } else {
-            line.action_ = TAction::Usage;
-            line.problem_ = QStringLiteral("unbekannte Option „%1“").arg(arg);
-            return line;
+            return usage(QStringLiteral("unbekannte Option „%1“").arg(arg));
         }
     }
     if (help) {
@@ -147,11 +104,11 @@ TCommandLine TCommandLine::Parse(const QStringList &args)
     } else if (version) {
         line.action_ = TAction::Version;
     } else if (files.size() > 1) {
-        line.action_ = TAction::Usage;
-        line.problem_ = QStringLiteral("nur eine Projektdatei, nicht %1").arg(files.size());
+        return usage(QStringLiteral("nur eine Projektdatei, nicht %1").arg(files.size()));
     } else if (solve && files.isEmpty()) {
-        line.action_ = TAction::Usage;
-        line.problem_ = QStringLiteral("--solve braucht eine Projektdatei");
+        return usage(QStringLiteral("--solve braucht eine Projektdatei"));
+    } else if (runOption && !solve) {
+        return usage(QStringLiteral("--legs und --time-limit gehören zu --solve"));
     } else {
         line.action_ = solve ? TAction::Solve : TAction::Window;
         line.file_ = files.value(0);
@@ -170,17 +127,27 @@ TCommandLine TCommandLine::Parse(int argc, char **argv)
 QString TCommandLine::Usage()
 {
     return QStringLiteral("Aufruf: trassilo [DATEI.weg]\n"
-                          "       trassilo --solve DATEI.weg\n"
+                          "       trassilo --solve [--legs] [--time-limit SEKUNDEN] DATEI.weg\n"
                           "Findet den kürzesten Weg durch mehrere Orte.\n"
                           "\n"
                           "  DATEI.weg          öffnet das Wegeprojekt nach dem Start\n"
                           "  --solve DATEI.weg  berechnet den Weg des Projekts ohne Fenster und gibt\n"
-                          "                     die beiden Ergebniszeilen aus\n"
+                          "                     die beiden Ergebniszeilen aus; „-“ liest das Projekt\n"
+                          "                     von der Standardeingabe\n"
+                          "  --legs             gibt statt dessen die Wegliste aus: eine Zeile je\n"
+                          "                     Strecke (Nr., Von, Nach, Entfernung, Summe), durch\n"
+                          "                     Tabulatoren getrennt, mit „.“ als Dezimalzeichen\n"
+                          "  --time-limit SEKUNDEN\n"
+                          "                     beendet die Berechnung nach dieser Zeit mit dem\n"
+                          "                     besten bis dahin gefundenen Weg (SIGINT und SIGTERM\n"
+                          "                     ebenso, sofort)\n"
                           "  -h, --help         zeigt diese Hilfe\n"
                           "  --version          zeigt die Version\n"
                           "\n"
                           "Rückgabewerte von --solve: 0 berechnet, 1 nicht alle Entfernungen korrekt\n"
-                          "eingetragen, 2 Datei nicht lesbar oder falscher Aufruf.\n");
+                          "eingetragen, 2 Datei nicht lesbar oder falscher Aufruf, 3 vor dem Ende\n"
+                          "beendet (Zeitlimit oder Signal): der beste gefundene Weg, nicht als\n"
+                          "kürzester bewiesen.\n");
 }
 
 int TCommandLine::RunWithoutWindow(int &argc, char **argv) const
@@ -196,7 +163,8 @@ int TCommandLine::RunWithoutWindow(int &argc, char **argv) const
         out << kAppTitle << ' ' << kAppVersion << Qt::endl;
         return kExitDone;
     case TAction::Solve:
-        return Solve(file_, out, err);
+        CommandRun::StopOnSignals();
+        return CommandRun::Solve(file_, run_, out, err);
     case TAction::Usage:
     case TAction::Window:
         break;

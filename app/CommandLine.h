@@ -1,16 +1,18 @@
 // TCommandLine: what the program's arguments ask for.
 //
 //   trassilo [FILE.weg]         the window; the project opens once the window shows
-//   trassilo --solve FILE.weg   the project's result lines on standard output, no window
+//   trassilo --solve [--legs] [--time-limit SECONDS] FILE.weg
+//                               the project's result lines (or route sheet) on standard
+//                               output, no window (CommandRun); "-" is the standard input
 //   trassilo --help | --version
 //
 // Qt's own options for the window (-platform NAME, -style NAME, ...) pass to
 // QApplication untouched. Any other option, a second file, or --solve without
-// a file is a usage error. After "--" every argument is a file.
-//
-// Exit codes without a window: 0 done (also a project with nothing to run);
-// 1 the grid does not pass the check; 2 the file cannot be read, or a usage error.
+// a file, and --legs or --time-limit without --solve are usage errors. After
+// "--" every argument is a file. Exit codes: CommandRun's.
 #pragma once
+
+#include "search/CommandRun.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,9 +23,10 @@ class TCommandLine {
 public:
     enum class TAction { Window, Solve, Help, Version, Usage };
 
-    static constexpr int kExitDone = 0;
-    static constexpr int kExitGridError = 1;
-    static constexpr int kExitFailed = 2;
+    static constexpr int kExitDone = CommandRun::kExitDone;
+    static constexpr int kExitGridError = CommandRun::kExitGridError;
+    static constexpr int kExitFailed = CommandRun::kExitFailed;
+    static constexpr int kExitNotProven = CommandRun::kExitNotProven;
 
     // `args` without the program's name.
     static TCommandLine Parse(const QStringList &args);
@@ -31,6 +34,7 @@ public:
 
     TAction Action() const { return action_; }
     const QString &File() const { return file_; }
+    const CommandRun::TOptions &RunOptions() const { return run_; }
     // What was wrong with a usage error.
     const QString &Problem() const { return problem_; }
 
@@ -47,4 +51,5 @@ private:
     TAction action_ = TAction::Window;
     QString file_;
     QString problem_;
+    CommandRun::TOptions run_;
 };

@@ -2,15 +2,13 @@
 // box with the application's title, and the program carries on.
 #pragma once
 
+#include "util/ErrorText.h"
+
 #include <QString>
 #include <exception>
 #include <utility>
 
-// The message as shown: a full stop is added when the last character is above ".".
-QString ErrorReportText(const QString &message);
 void ReportError(const QString &message);
-// The message of the exception being handled; call inside a catch block.
-QString CurrentExceptionText();
 void ReportCurrentException();
 
 // Runs `f`, reporting anything it throws.

@@ -75,6 +75,8 @@ public:
     void BitBtn1Click();
     void BerechneWeg();
     void cancelKeyPressed(); // Esc: the cancel button's key while a run is running
+    // After a refused run: the first cell that does not read becomes the current cell, in view.
+    void showFirstFault();
 
     // Project file and settings file
     void SaveOptionsFile(const QString &fname);

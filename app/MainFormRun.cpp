@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 
 #include "app/MessageBox.h"
+#include "search/GridCheck.h"
 #include "search/RunPlan.h"
 #include "search/RunText.h"
 #include "table/GridTexts.h"
@@ -99,6 +100,7 @@ void TMainForm::BerechneWeg()
         ui()->ComboBox1->currentIndex(), ui()->ComboBox2->currentIndex());
     if (plan.Verdict() == TRunPlan::TVerdict::GridError) {
         TMessageBox::show(this, RunText::kGridError, QString(), QMessageBox::Ok, QMessageBox::Critical);
+        showFirstFault();
         return;
     }
     if (plan.Verdict() == TRunPlan::TVerdict::NothingToRun)
@@ -122,4 +124,17 @@ void TMainForm::BerechneWeg()
     }
     SwitchToIdle(ui());
     ShowLines(result, plan.ResultLines());
+}
+
+void TMainForm::showFirstFault()
+{
+    TStringGrid &grid = *ui()->StringGrid1;
+    const auto fault =
+        GridCheck::FirstFault(grid.columnCount() - 1, [&grid](int c, int r) { return grid.cell(c, r); });
+    if (!fault)
+        return;
+    const QModelIndex cell = grid.model()->index(fault->second, fault->first);
+    grid.setCurrentIndex(cell);
+    grid.scrollTo(cell);
+    grid.setFocus();
 }

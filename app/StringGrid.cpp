@@ -1,6 +1,9 @@
 #include "app/StringGrid.h"
 
+#include "search/GridCheck.h"
+
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +15,15 @@
 namespace {
 
 constexpr int kMaxHeadingWidth = 160;
+
+// A distance cell whose text does not read stands out while it is typed, before any run refuses it.
+const QColor kUnreadBackground(255, 214, 214);
+
+bool IsUnreadDistance(const QModelIndex &index, const QString &text)
+{
+    return index.column() > 0 && index.row() > 0 && index.column() != index.row() && !text.isEmpty() &&
+           !GridCheck::Reads(text);
+}
 
 } // namespace
 
@@ -31,9 +43,12 @@ public:
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role != Qt::DisplayRole && role != Qt::EditRole)
+        const QString &text = cells->Cell(index.column(), index.row());
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return text;
+        if ((role != Qt::BackgroundRole && role != Qt::ToolTipRole) || !IsUnreadDistance(index, text))
             return {};
-        return cells->Cell(index.column(), index.row());
+        return role == Qt::ToolTipRole ? QVariant(GridCheck::Fault(text)) : QVariant(kUnreadBackground);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {

@@ -13,11 +13,19 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace GridCheck {
 
 using CellText = std::function<QString(int col, int row)>;
 
 std::optional<TDistanceMatrix> Read(int places, const CellText &cell, bool withDiagonal = false);
+
+// Whether one cell's text reads as a distance, as Read takes it.
+bool Reads(QStringView text);
+// The cell (column, row) that ends the check of Read, or nothing when every cell reads.
+std::optional<std::pair<int, int>> FirstFault(int places, const CellText &cell);
+// Why a text that is not empty does not read, for the user: names the decimal mark expected.
+QString Fault(QStringView text);
 
 } // namespace GridCheck

@@ -54,3 +54,10 @@ QStringList TRunPlan::ResultLines() const
         lines << RunText::kOverflow; // "INF km" alone would look like a distance
     return lines;
 }
+
+std::vector<TRouteLeg> TRunPlan::Legs() const
+{
+    if (!solver_ || !solver_->HasBest())
+        return {};
+    return RouteSheet::Legs(names_, *distances_, solver_->BestRoute());
+}

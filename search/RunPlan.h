@@ -24,6 +24,7 @@
 #include "search/GridCheck.h"
 #include "search/RouteRun.h"
 #include "search/RouteSearch.h"
+#include "search/RouteSheet.h"
 
 #include <QStringList>
 #include <functional>
@@ -56,6 +57,8 @@ public:
     // The result line and the route line, or nothing when no route was kept;
     // a length that overflowed to infinity gets a third line that says so.
     QStringList ResultLines() const;
+    // The legs of the best route (RouteSheet), or none when no route was kept.
+    std::vector<TRouteLeg> Legs() const;
 
 private:
     QStringList names_;

@@ -4,6 +4,8 @@
 #include "store/ProjectSink.h"
 #include "util/FileFields.h"
 
+#include <algorithm>
+
 namespace {
 
 QString WithCrLf(QString text) { return text.replace(u'\n', QStringLiteral("\r\n")); }
@@ -27,6 +29,23 @@ std::int32_t ReadCheckedInt32(TFieldReader &file)
     file.Check();
     return value;
 }
+
+// A project file's fields as they are read.
+class TProjectDataSink final : public TProjectSink {
+public:
+    TProjectData data;
+
+    void SetPlaces(const QString &text) override { data.places = text; }
+    void SetResult(const QString &text) override { data.result = text; }
+    void SetStart(std::int32_t index) override { data.start = index; }
+    void SetDest(std::int32_t index) override { data.dest = index; }
+    void SetCell(int col, int row, const QString &text) override
+    {
+        data.cells << text; // column by column, as TProjectData keeps them
+        data.lastCol = std::max(data.lastCol, col);
+        data.lastRow = std::max(data.lastRow, row);
+    }
+};
 
 } // namespace
 
@@ -59,4 +78,12 @@ void ReadProject(TFieldReader &file, TProjectSink &sink)
     for (std::int64_t c = 0; c <= lastCol; ++c)
         for (std::int64_t r = 0; r <= lastRow; ++r)
             sink.SetCell(static_cast<int>(c), static_cast<int>(r), ReadText(file));
+}
+
+TProjectData ReadProjectData(const QString &path)
+{
+    TFieldReader in = TakeFile(path, TUntypedFile::Mode::ReadToEnd);
+    TProjectDataSink sink;
+    ReadProject(in, sink);
+    return sink.data;
 }

@@ -7,6 +7,10 @@
 // the program has always written them; reading accepts CR LF, LF and CR alike.
 #pragma once
 
+#include "store/ProjectData.h"
+
+#include <QString>
+
 class TFieldReader;
 class TFieldWriter;
 class TProjectSink;
@@ -20,3 +24,8 @@ void WriteProject(TFieldWriter &file, const TProjectData &project);
 // means no cells. Reading stops at the end of the bytes, so it never runs longer
 // than the file.
 void ReadProject(TFieldReader &file, TProjectSink &sink);
+
+// The whole project at `path`, for a run without a window: a file, a pipe or,
+// for "-", the standard input. Raises the I/O error of a file that cannot be
+// opened or read, or ends early.
+TProjectData ReadProjectData(const QString &path);

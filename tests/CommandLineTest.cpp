@@ -3,11 +3,16 @@
 #include "FileTestSupport.h"
 #include "TestPrinting.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -17,22 +22,36 @@ struct TRun {
     QString err;
 };
 
-// Runs the program with `args` and no display of any kind, in the locale `locale`.
-TRun RunProgram(const QStringList &args, const QString &locale = QStringLiteral("de_DE.UTF-8"),
-                const QString &folder = QString())
+// Starts the program with `args` and no display of any kind, in the locale `locale`.
+void StartProgram(QProcess &program, const QStringList &args,
+                  const QString &locale = QStringLiteral("de_DE.UTF-8"), const QString &folder = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("LC_ALL"), locale);
-    QProcess program;
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(folder);
     program.start(QStringLiteral(TRASSILO_PROGRAM), args);
+}
+
+TRun Finished(QProcess &program)
+{
     if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit)
         return {};
     return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()),
             QString::fromUtf8(program.readAllStandardError())};
+}
+
+// Runs the program with `args` and `input` on its standard input.
+TRun RunProgram(const QStringList &args, const QString &locale = QStringLiteral("de_DE.UTF-8"),
+                const QString &folder = QString(), const QByteArray &input = QByteArray())
+{
+    QProcess program;
+    StartProgram(program, args, locale, folder);
+    program.write(input);
+    program.closeWriteChannel();
+    return Finished(program);
 }
 
 // A project file's bytes: wide-string fields (a 32-bit count of UTF-16 code
@@ -75,6 +94,42 @@ QByteArray LineProject(int places, int start, int dest)
         }
     }
     return project.Bytes();
+}
+
+// A project of `places` points in a square with their plane distances, rounded
+// to 0.1: far too many for a proof within a second.
+QByteArray PlaneProject(int places)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(0, 500);
+    std::vector<std::pair<double, double>> points(static_cast<std::size_t>(places));
+    for (auto &[x, y] : points)
+        x = coordinate(random), y = coordinate(random);
+    QStringList names;
+    for (int p = 1; p <= places; ++p)
+        names << QStringLiteral("P%1").arg(p);
+    TProjectBytes project;
+    project.Text(names.join(u'\n')).Text(QString()).Int(0).Int(0).Int(places).Int(places);
+    for (int c = 0; c <= places; ++c)
+        for (int r = 0; r <= places; ++r) {
+            if (c == 0 || r == 0) {
+                project.Text(c == 0 && r == 0 ? QStringLiteral("Entfernung") : names[c + r - 1]);
+                continue;
+            }
+            const auto &[x1, y1] = points[static_cast<std::size_t>(c - 1)];
+            const auto &[x2, y2] = points[static_cast<std::size_t>(r - 1)];
+            project.Text(QString::number(std::round(std::hypot(x1 - x2, y1 - y2) * 10) / 10, 'f', 1));
+        }
+    return project.Bytes();
+}
+
+// The route of a result that names `places` places P1 ... in some order, each once.
+bool VisitsEveryPlaceOnce(const QString &route, int places)
+{
+    QStringList names = route.split(QStringLiteral(" - "));
+    names.sort();
+    names.removeDuplicates();
+    return names.size() == places;
 }
 
 class CommandLine : public ::testing::Test {
@@ -128,6 +183,66 @@ TEST_F(CommandLine, ProjectFromOtherSettingsIsReadAsMeant)
         << run.err.toStdString();
 }
 
+TEST_F(CommandLine, LegsAreTheSameBytesInEveryLocale)
+{
+    const QString project = write("linie.weg", LineProject(4, 2, 0));
+    const TRun german = RunProgram({"--solve", "--legs", project}, "de_DE.UTF-8");
+    EXPECT_EQ(german.exitCode, 0) << german.err.toStdString();
+    EXPECT_EQ(german.out, "Nr.\tVon\tNach\tEntfernung\tSumme\n"
+                          "1\tP2\tP1\t1.00\t1.00\n"
+                          "2\tP1\tP3\t2.00\t3.00\n"
+                          "3\tP3\tP4\t1.00\t4.00\n");
+    const TRun c = RunProgram({"--solve", "--legs", project}, "C");
+    EXPECT_EQ(c.out.toUtf8(), german.out.toUtf8());
+}
+
+TEST_F(CommandLine, ProjectFromStandardInputOrAPipe)
+{
+    const QByteArray solved = ReadAll(TestData("project/solved.weg"));
+    const TRun fromFile = RunProgram({"--solve", TestData("project/solved.weg")});
+    for (const char *name : {"-", "/dev/stdin"}) {
+        const TRun run = RunProgram({"--solve", name}, "de_DE.UTF-8", QString(), solved);
+        EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err.toStdString();
+        EXPECT_EQ(run.out, fromFile.out) << name;
+    }
+    const TRun cut = RunProgram({"--solve", "-"}, "de_DE.UTF-8", QString(), solved.left(solved.size() - 20));
+    EXPECT_EQ(cut.exitCode, 2);
+    EXPECT_EQ(cut.err, "trassilo: -: Read beyond end of file.\n");
+}
+
+TEST_F(CommandLine, TimeLimitAndSignalsEndTheRunWithTheBestRouteFound)
+{
+    const QString project = write("ebene.weg", PlaneProject(400));
+    // What reading the project and the first route cost here and now, on a machine that may be busy.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(RunProgram({"--solve", "--time-limit", "0.001", project}).exitCode, 3);
+    const qint64 startUp = clock.restart();
+    const TRun limited = RunProgram({"--solve", "--time-limit", "1", project});
+    EXPECT_LT(clock.elapsed(), startUp + 1500)
+        << "start-up " << startUp << " ms"; // the limit, and half a second
+    EXPECT_EQ(limited.exitCode, 3) << limited.err.toStdString();
+    QStringList lines = limited.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << limited.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Minimale Entfernung: "));
+    EXPECT_TRUE(VisitsEveryPlaceOnce(lines[1], 400));
+    EXPECT_EQ(lines[2], "Nicht als kürzester Weg bewiesen: die Berechnung wurde vor ihrem Ende beendet.");
+    EXPECT_TRUE(limited.err.endsWith(
+        "Nicht als kürzester Weg bewiesen: die Berechnung wurde vor ihrem Ende beendet.\n"));
+
+    QProcess program;
+    StartProgram(program, {"--solve", "--legs", project});
+    ASSERT_TRUE(program.waitForStarted());
+    QThread::msleep(500);
+    program.terminate(); // SIGTERM
+    clock.restart();
+    const TRun stopped = Finished(program);
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(stopped.exitCode, 3) << stopped.err.toStdString();
+    lines = stopped.out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 400); // the headings and 399 legs
+}
+
 TEST_F(CommandLine, NothingToRunPrintsNothing)
 {
     const TRun run = RunProgram({"--solve", write("eins.weg", LineProject(1, 0, 1))});
@@ -154,7 +269,8 @@ TEST_F(CommandLine, HelpAndVersion)
 {
     const TRun help = RunProgram({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith("Aufruf: trassilo [DATEI.weg]\n       trassilo --solve DATEI.weg\n"))
+    EXPECT_TRUE(help.out.startsWith(
+        "Aufruf: trassilo [DATEI.weg]\n       trassilo --solve [--legs] [--time-limit SEKUNDEN] DATEI.weg\n"))
         << help.out.toStdString();
     EXPECT_EQ(RunProgram({"-h"}).out, help.out);
     const TRun version = RunProgram({"--version"});
@@ -182,10 +298,18 @@ TEST_P(CommandLineUsage, PrintsTheProblemAndTheUsageAndExitsWithTwo)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineUsage,
-    ::testing::Values(UsageCase{"UnknownOption", {"--rechne", "a.weg"}, "unbekannte Option „--rechne“"},
-                      UsageCase{"UnknownShortOption", {"-x"}, "unbekannte Option „-x“"},
-                      UsageCase{"SolveWithoutFile", {"--solve"}, "--solve braucht eine Projektdatei"},
-                      UsageCase{"TwoFiles", {"--solve", "a.weg", "b.weg"}, "nur eine Projektdatei, nicht 2"}),
+    ::testing::Values(
+        UsageCase{"UnknownOption", {"--rechne", "a.weg"}, "unbekannte Option „--rechne“"},
+        UsageCase{"UnknownShortOption", {"-x"}, "unbekannte Option „-x“"},
+        UsageCase{"SolveWithoutFile", {"--solve"}, "--solve braucht eine Projektdatei"},
+        UsageCase{"TwoFiles", {"--solve", "a.weg", "b.weg"}, "nur eine Projektdatei, nicht 2"},
+        UsageCase{"LegsWithoutSolve", {"--legs", "a.weg"}, "--legs und --time-limit gehören zu --solve"},
+        UsageCase{"TimeLimitNoNumber",
+                  {"--solve", "--time-limit", "bald", "a.weg"},
+                  "--time-limit braucht eine Zahl von Sekunden über 0, nicht „bald“"},
+        UsageCase{"TimeLimitZero",
+                  {"--solve", "--time-limit=0", "a.weg"},
+                  "--time-limit braucht eine Zahl von Sekunden über 0, nicht „0“"}),
     CaseName());
 
 TEST_F(CommandLine, QtWindowOptionsAndADoubleDashAreAccepted)

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -185,3 +187,38 @@ TEST_F(ProjectFile, CraftedSizesAndCounts)
         EXPECT_EQ(recorder.data.cells.size(), c.cells);
     }
 }
+
+namespace {
+
+// A project read whole for a run without a window: from a file, and from a
+// pipe whose length nobody knows in advance, with the same result.
+TEST(ProjectData, ReadsAFileAndAPipeAlike)
+{
+    const QString fixture = TestData(QStringLiteral("project/solved.weg"));
+    const TProjectData fromFile = ReadProjectData(fixture);
+    EXPECT_EQ(fromFile.places, QString::fromUtf8("Berlin\nMünchen\n\xF0\x9F\x98\x80 Ort"));
+    EXPECT_EQ(fromFile.lastCol, 3);
+
+    const QByteArray bytes = ReadAll(fixture);
+    for (const QByteArray &sent : {bytes, bytes.left(bytes.size() - 20)}) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        std::thread writer([&sent, in = ends[1]] {
+            // More than a pipe holds at once would do as well; the writer closes when done.
+            EXPECT_EQ(::write(in, sent.constData(), static_cast<std::size_t>(sent.size())), sent.size());
+            ::close(in);
+        });
+        const QString pipe = QStringLiteral("/proc/self/fd/%1").arg(ends[0]);
+        if (sent.size() == bytes.size()) {
+            const TProjectData fromPipe = ReadProjectData(pipe);
+            EXPECT_EQ(fromPipe.cells, fromFile.cells);
+            EXPECT_EQ(fromPipe.places, fromFile.places);
+        } else {
+            EXPECT_THROW(ReadProjectData(pipe), EInOutError);
+        }
+        writer.join();
+        ::close(ends[0]);
+    }
+}
+
+} // namespace

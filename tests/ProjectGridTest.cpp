@@ -1,4 +1,4 @@
-#include "table/ProjectGrid.h"
+#include "store/ProjectGrid.h"
 
 #include "CellRows.h"
 #include "TestPrinting.h"

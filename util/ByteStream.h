@@ -16,7 +16,9 @@ public:
     virtual ~TByteStream() = default;
 
     // Bytes a reader takes from the stream at most: a file's size when it was
-    // opened; 0 for anything that is not a plain file.
+    // opened; 0 for anything that is not a plain file. kUntilEnd: a stream whose
+    // length nobody knows in advance (a pipe), which a reader takes to its end.
+    static constexpr std::int64_t kUntilEnd = -1;
     virtual std::int64_t Size() const = 0;
     virtual std::int64_t Read(void *buffer, std::size_t bytes) = 0;
     virtual std::int64_t Write(const void *buffer, std::size_t bytes) = 0;

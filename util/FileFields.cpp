@@ -13,6 +13,10 @@ static_assert(sizeof(char16_t) == 2 && sizeof(double) == 8);
 
 TFieldReader::TFieldReader(TByteStream &in)
 {
+    if (in.Size() == TByteStream::kUntilEnd) {
+        TakeToEnd(in);
+        return;
+    }
     bytes_.resize(static_cast<qsizetype>(in.Size()));
     qsizetype got = 0;
     while (got < bytes_.size()) {
@@ -25,6 +29,27 @@ TFieldReader::TFieldReader(TByteStream &in)
         got += static_cast<qsizetype>(moved);
     }
     bytes_.truncate(got);
+}
+
+void TFieldReader::TakeToEnd(TByteStream &in)
+{
+    constexpr qsizetype kChunk = 64 * 1024;
+    while (true) {
+        const qsizetype got = bytes_.size();
+        if (got >= kMostUntilEnd) {
+            takeError_ = EInOutError::FromSystem(EFBIG);
+            return;
+        }
+        if (bytes_.capacity() < got + kChunk)
+            bytes_.reserve(std::max(2 * bytes_.capacity(), got + kChunk)); // doubling: no copy per chunk
+        bytes_.resize(got + kChunk);
+        const std::int64_t moved = in.Read(bytes_.data() + got, static_cast<std::size_t>(kChunk));
+        bytes_.truncate(got + static_cast<qsizetype>(std::max<std::int64_t>(moved, 0)));
+        if (moved < 0)
+            takeError_ = EInOutError::FromSystem(static_cast<int>(-moved));
+        if (moved <= 0)
+            return;
+    }
 }
 
 void TFieldReader::Read(void *buffer, std::size_t bytes)
@@ -139,10 +164,10 @@ double ReadDouble(TFieldReader &file)
     return std::bit_cast<double>(qFromLittleEndian(le));
 }
 
-TFieldReader TakeFile(const QString &path)
+TFieldReader TakeFile(const QString &path, TUntypedFile::Mode mode)
 {
     TUntypedFile file;
-    if (const int error = file.Open(path, TUntypedFile::Mode::Read))
+    if (const int error = file.Open(path, mode))
         throw EInOutError::FromSystem(error);
     return TFieldReader(file);
 }

@@ -31,7 +31,10 @@ class TFieldReader {
 public:
     // Takes every byte the stream holds (its Size()), in one read when the stream
     // gives them at once; a failure or an early end keeps the bytes taken so far.
+    // A stream of unknown length is taken to its end, but not beyond
+    // kMostUntilEnd bytes: more is a failure, as if the stream had broken.
     explicit TFieldReader(TByteStream &in);
+    static constexpr std::int64_t kMostUntilEnd = std::int64_t{256} << 20;
 
     // The bytes that did arrive stand in the buffer; the rest is left as it was.
     void Read(void *buffer, std::size_t bytes);
@@ -46,6 +49,8 @@ public:
     EInOutError EndError() const { return takeError_ ? *takeError_ : EInOutError::ReadBeyondEnd(); }
 
 private:
+    void TakeToEnd(TByteStream &in);
+
     QByteArray bytes_;
     qsizetype position_ = 0;
     std::optional<EInOutError> takeError_; // the stream failed before it gave all
@@ -80,8 +85,9 @@ std::int32_t ReadInt32(TFieldReader &file);
 double ReadDouble(TFieldReader &file);
 
 // Opens the file at `path`, takes every byte it holds and closes it again.
-// Raises the I/O error when the file cannot be opened.
-TFieldReader TakeFile(const QString &path);
+// Raises the I/O error when the file cannot be opened. `mode` is Read or
+// ReadToEnd (TUntypedFile).
+TFieldReader TakeFile(const QString &path, TUntypedFile::Mode mode = TUntypedFile::Mode::Read);
 
 // Writes the file at `path` through `writeFields(TFieldWriter &)` and puts it in
 // the old one's place; raises the I/O error when it cannot be opened or written.

@@ -103,9 +103,10 @@ TUntypedFile::~TUntypedFile() { Close(); }
 int TUntypedFile::Open(const QString &path, Mode mode)
 {
     Close();
-    if (mode == Mode::Read) {
+    if (mode == Mode::Read || mode == Mode::ReadToEnd) {
         // Without O_NONBLOCK, opening a named pipe would wait for a writer forever.
-        fd_ = OpenRetrying(Native(path), O_RDONLY | O_NONBLOCK);
+        fd_ = mode == Mode::ReadToEnd && path == u"-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                                                      : OpenRetrying(Native(path), O_RDONLY | O_NONBLOCK);
         if (fd_ < 0)
             return errno;
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
@@ -115,8 +116,9 @@ int TUntypedFile::Open(const QString &path, Mode mode)
             Close();
             return error;
         }
-        // Only a plain file has bytes to give; anything else reads as empty.
-        size_ = S_ISREG(st.st_mode) ? st.st_size : 0;
+        // Only a plain file has bytes to give; anything else reads as empty,
+        // unless it is to be read to its end.
+        size_ = S_ISREG(st.st_mode) ? st.st_size : mode == Mode::ReadToEnd ? kUntilEnd : 0;
         return 0;
     }
 

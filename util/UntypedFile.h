@@ -18,7 +18,9 @@
 
 class TUntypedFile final : public TByteStream {
 public:
-    enum class Mode { Read, Write, CreateNew };
+    // ReadToEnd reads like Read, but a pipe, a terminal or a device is read to
+    // its end (Size() is kUntilEnd), and the path "-" is the standard input.
+    enum class Mode { Read, ReadToEnd, Write, CreateNew };
 
     // Failures that tests inject into the system calls that no stream can stand
     // in for; all off by default. Each makes that call fail with its errno.

@@ -93,6 +93,23 @@ protected:
 
 // --- A grid that does not read -----------------------------------------------------
 
+TEST_F(RunWindow, ATypedDistanceThatDoesNotReadIsMarkedWithTheReason)
+{
+    TMainForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    TypeIntoCell(form, 2, 1, QStringLiteral("85.2"));
+    TypeIntoCell(form, 3, 1, QStringLiteral("85,2"));
+    const QAbstractItemModel &cells = *form.ui()->StringGrid1->model();
+    EXPECT_TRUE(cells.index(1, 2).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(cells.index(1, 2).data(Qt::ToolTipRole).toString(),
+              "Keine Entfernung: Eine Entfernung ist eine Zahl mit „,“ als Dezimalzeichen, ohne "
+              "Tausendertrennzeichen und ohne Einheit. Hier steht „.“ statt „,“.");
+    EXPECT_FALSE(cells.index(1, 3).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(cells.index(1, 3).data(Qt::ToolTipRole).isValid());
+    EXPECT_TRUE(cells.index(2, 1).data(Qt::BackgroundRole).isValid()) << "the mirrored twin too";
+}
+
 struct GridErrorCase {
     const char *name;
     QString text; // put into column 2, row 3
@@ -120,6 +137,12 @@ TEST_P(GridError, ShowsTheMessageAndChangesNothing)
     EXPECT_EQ(form.ui()->Memo2->toPlainText(), QStringLiteral("Minimale Entfernung: 1,00 km\nOrt 1 - Ort 2"));
     EXPECT_EQ(GridRows(form), grid);
     EXPECT_EQ(ControlState(form), kIdle);
+    // The cell that stopped the run is where the user goes on.
+    const QModelIndex current = form.ui()->StringGrid1->currentIndex();
+    EXPECT_EQ(current.column(), 2);
+    EXPECT_EQ(current.row(), 3);
+    // A text that does not read is marked as it stands; an empty cell is merely not filled yet.
+    EXPECT_EQ(current.data(Qt::BackgroundRole).isValid(), !GetParam().text.isEmpty());
 
     form.ui()->StringGrid1->setCell(2, 3, QStringLiteral("1"));
     form.ui()->BerechnenBtn->click();

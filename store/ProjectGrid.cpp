@@ -1,4 +1,4 @@
-#include "table/ProjectGrid.h"
+#include "store/ProjectGrid.h"
 
 #include "store/ProjectData.h"
 #include "table/GridTexts.h"
