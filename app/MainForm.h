@@ -5,17 +5,20 @@
 
 #include "app/FileDialog.h"
 #include "search/RouteSheet.h"
-#include "table/MerkeIndex.h"
 
 #include <QMainWindow>
 #include <QStringList>
 #include <QStringView>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class QCloseEvent;
 class TAboutBox;
+class TDistanceMemory;
 class TDynaArray;
 class TGridPaste;
+class TProject;
 class TResultPrinter;
 struct TDistanceTable;
 struct TMerkeRec;
@@ -36,15 +39,18 @@ public:
     void FormClose();
     void Neu1Click();
     void ffnen1Click();
+    void Speichern1Click();
     void Speichernunter1Click();
     void Druckereinrichten1Click();
     void Drucken1Click();
     void Beenden1Click();
     void ber1Click();
-    void ComboBox1Change() {}
-    void ComboBox2Change() {}
+    void ComboBox1Change();
+    void ComboBox2Change();
 
     // Edit commands, and the distance table as a table file
+    void Rckgngig1Click();
+    void Wiederholen1Click();
     void Ausschneiden1Click();
     void Kopieren1Click();
     void Einfgen1Click();
@@ -95,8 +101,13 @@ public:
     TFileDialog SaveDialog2{TFileDialog::Kind::Save, TFileDialog::Content::Table};
     TFileDialog SaveDialog3{TFileDialog::Kind::Save, TFileDialog::Content::RouteSheet};
 
+    // The project being edited, with its history; set up by FormCreate.
+    TProject &project() { return *project_; }
+    TDistanceMemory &memory() { return *memory_; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void connectHandlers();
@@ -104,15 +115,23 @@ private:
     void copyFromGrid();
     void cutFromGrid();
     void pasteIntoGrid();
+    void pasteIntoGrid(int col, int row);
     // Replaces the place list by the table's places and fills the rebuilt grid with its distances.
-    void applyTable(const TDistanceTable &table);
-    void applyPaste(const TGridPaste &paste);
+    void applyTable(const TDistanceTable &table, const QString &step = QStringLiteral("Einfügen"));
+    void applyPaste(const TGridPaste &paste, const QString &step);
     void keepRouteSheet(std::vector<TRouteLeg> legs);
     // Tells the user in one message what reading a table or a project assumed; nothing when `notes` are
     // empty.
     void tellOnce(const QStringList &notes);
-    // What a finished edit of a distance cell tells the memory (MainFormTable.cpp).
-    void rememberEdit(int ACol, int ARow, const QString &Value);
+    // Lets `change` change the project, then shows the project as it is
+    // (MainFormTable.cpp), also when `change` throws.
+    void changeProject(const std::function<void()> &change);
+    void showProject();
+    void showUndoCommands();
+    // "Speichern": false when nothing was written (the dialog was cancelled).
+    bool saveProject();
+    // Asks whether to save changes before the window closes; false: it stays open.
+    bool mayClose();
     // Wraps a handler so that what it throws reaches the general error report.
     template <class... Args>
     auto handler(void (TMainForm::*method)(Args...));
@@ -122,9 +141,12 @@ private:
     TAboutBox *aboutBox_ = nullptr;           // not owned
     // The window was closed during a run: it closes once the run has returned.
     bool closeAfterRender_ = false;
-    TMerkeIndex merkeIndex_; // finds merke's pairs; told when the settings file replaces them
-    QString placesText_;     // the place list's text at the last change, for a list beyond the limit
-    QString unreadSettings_; // a settings file not read at start: replaced only if the user agrees
+    std::unique_ptr<TDistanceMemory> memory_; // merke as the program uses it
+    std::unique_ptr<TProject> project_;
+    std::uint64_t shownLayout_ = 0; // the project's layout that the selectors show
+    int placesUndoLevels_ = 0;      // the place list's undo levels at its last change
+    QString projectFile_;           // the project file last opened or saved
+    QString unreadSettings_;        // a settings file not read at start: replaced only if the user agrees
     // The route sheet of the last run that found a route.
     struct {
         TSheetHead head;

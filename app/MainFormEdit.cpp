@@ -10,9 +10,9 @@
 #include "table/GridPaste.h"
 #include "table/GridTable.h"
 #include "table/PlaceList.h"
+#include "table/Project.h"
 #include "table/TableFile.h"
 #include "ui_MainForm.h"
-#include "util/DynaArray.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -86,8 +86,18 @@ void TMainForm::Kopieren1Click()
 
 void TMainForm::Einfgen1Click()
 {
+    TStringGrid *grid = ui()->StringGrid1;
+    if (QLineEdit *editor = grid->openEditor();
+        editor && focusWidget() == editor && TableText::IsBlock(QGuiApplication::clipboard()->text())) {
+        // More than one cell: into the grid at the edited cell, as a paste on the grid does.
+        const QModelIndex at = grid->currentIndex();
+        grid->finishEditing(false);
+        grid->setFocus();
+        pasteIntoGrid(at.column(), at.row());
+        return;
+    }
     OnFocusedControl(
-        focusWidget(), ui()->StringGrid1, [](auto *text) { text->paste(); }, [this] { pasteIntoGrid(); });
+        focusWidget(), grid, [](auto *text) { text->paste(); }, [this] { pasteIntoGrid(); });
 }
 
 void TMainForm::Allesmarkieren1Click()
@@ -111,7 +121,8 @@ void TMainForm::Tabelleexportieren1Click()
 
 void TMainForm::importTable(const QString &fname)
 {
-    applyTable(TableFile::ReadTable(fname, DistanceText::DecimalSeparator()));
+    applyTable(TableFile::ReadTable(fname, DistanceText::DecimalSeparator()),
+               QStringLiteral("Tabelle importieren"));
 }
 
 void TMainForm::exportTable(const QString &fname)
@@ -138,11 +149,17 @@ void TMainForm::cutFromGrid()
     if (chosen.IsEmpty() || !grid->isEnabled())
         return;
     copyFromGrid();
-    applyPaste(TGridPaste::Empty(chosen));
+    applyPaste(TGridPaste::Empty(chosen), QStringLiteral("Ausschneiden"));
     SelectCells(*grid, chosen);
 }
 
 void TMainForm::pasteIntoGrid()
+{
+    const TCellRange chosen = ChosenCells(*ui()->StringGrid1);
+    pasteIntoGrid(chosen.IsEmpty() ? 1 : chosen.left, chosen.IsEmpty() ? 1 : chosen.top);
+}
+
+void TMainForm::pasteIntoGrid(int col, int row)
 {
     TStringGrid *grid = ui()->StringGrid1;
     if (!grid->isEnabled())
@@ -159,22 +176,16 @@ void TMainForm::pasteIntoGrid()
         return;
     }
     const QString note = GridTable::TakeAsMeant(rows, DistanceText::DecimalSeparator());
-    const TCellRange chosen = ChosenCells(*grid);
-    const TGridPaste paste(rows, chosen.IsEmpty() ? 1 : chosen.left, chosen.IsEmpty() ? 1 : chosen.top);
+    const TGridPaste paste(rows, col, row);
     paste.CheckFits(grid->columnCount());
-    applyPaste(paste);
+    applyPaste(paste, QStringLiteral("Einfügen"));
     SelectCells(*grid, paste.Range());
     tellOnce({note});
 }
 
-void TMainForm::applyTable(const TDistanceTable &table)
+void TMainForm::applyTable(const TDistanceTable &table, const QString &step)
 {
-    {
-        const QSignalBlocker once(ui()->Memo1); // one rebuild, even when the text stays the same
-        ui()->Memo1->setPlainText(PlaceList::ToText(table.names));
-    }
-    Memo1Change();
-    applyPaste(TGridPaste(table.distances, 1, 1));
+    changeProject([&] { project().SetTable(table.names, table.distances, step); });
     tellOnce(table.notes);
 }
 
@@ -186,13 +197,7 @@ void TMainForm::tellOnce(const QStringList &notes)
         TMessageBox::show(this, said.join(u'\n'), kAppTitle, QMessageBox::Ok, QMessageBox::Information);
 }
 
-void TMainForm::applyPaste(const TGridPaste &paste)
+void TMainForm::applyPaste(const TGridPaste &paste, const QString &step)
 {
-    ui()->StringGrid1->rebuild([&](TCellTexts &cells) { paste.Apply(cells); });
-    // A whole table may add millions of pairs: room for all of them at once.
-    const TCellRange range = paste.Range();
-    const TDynaArray::TBulkAdd bulk(*merke, range.IsEmpty() ? 0u
-                                                            : static_cast<std::uint32_t>(range.Width()) *
-                                                                  static_cast<std::uint32_t>(range.Height()));
-    paste.ForEachEdit([this](int col, int row, const QString &text) { rememberEdit(col, row, text); });
+    changeProject([&] { project().Paste(paste, step); });
 }

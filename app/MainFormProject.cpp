@@ -7,33 +7,14 @@
 #include "store/ProjectSink.h"
 #include "table/DecimalMark.h"
 #include "table/DistanceText.h"
-#include "table/PlaceList.h"
+#include "table/Project.h"
 #include "ui_MainForm.h"
 #include "util/FileFields.h"
 
+#include <QScopeGuard>
+#include <optional>
+
 namespace {
-
-// Puts each field of a project into the window as it is read, so a file that
-// ends early leaves what came before it in place.
-class TWindowProjectSink final : public TProjectSink {
-public:
-    explicit TWindowProjectSink(TMainForm &form) : form_(form), ui_(*form.ui()) {}
-
-    void SetPlaces(const QString &text) override
-    {
-        PlaceList::CheckCount(PlaceList::FromText(text).size()); // beyond the limit nothing is applied
-        ui_.Memo1->setPlainText(text);
-        form_.Memo1Change(); // rebuild even when the text was the same
-    }
-    void SetResult(const QString &text) override { ui_.Memo2->setPlainText(text); }
-    void SetStart(std::int32_t index) override { ui_.ComboBox1->setCurrentIndex(index); }
-    void SetDest(std::int32_t index) override { ui_.ComboBox2->setCurrentIndex(index); }
-    void SetCell(int col, int row, const QString &text) override { ui_.StringGrid1->setCell(col, row, text); }
-
-private:
-    TMainForm &form_;
-    Ui::TMainForm &ui_;
-};
 
 TProjectData ProjectOf(const Ui::TMainForm &ui)
 {
@@ -59,6 +40,20 @@ void TMainForm::ffnen1Click()
         LoadOptionsFile(OpenDialog1.FileName);
 }
 
+void TMainForm::Speichern1Click() { saveProject(); }
+
+bool TMainForm::saveProject()
+{
+    if (projectFile_.isEmpty()) {
+        if (!SaveDialog1.Execute(this))
+            return false;
+        SaveOptionsFile(SaveDialog1.FileName);
+    } else {
+        SaveOptionsFile(projectFile_);
+    }
+    return true;
+}
+
 void TMainForm::Speichernunter1Click()
 {
     if (SaveDialog1.Execute(this))
@@ -67,19 +62,33 @@ void TMainForm::Speichernunter1Click()
 
 void TMainForm::SaveOptionsFile(const QString &fname)
 {
+    ui()->StringGrid1->finishEditing(true); // what is being typed belongs to the project
     SaveFile(fname, [this](TFieldWriter &out) { WriteProject(out, ProjectOf(*ui())); });
+    projectFile_ = fname;
+    project().MarkSaved();
+    showUndoCommands();
 }
 
 void TMainForm::LoadOptionsFile(const QString &fname)
 {
     TFieldReader in = TakeFile(fname); // the window is filled from memory, with the file already closed
-    TWindowProjectSink sink(*this);
-    ReadProject(in, sink);
-    // A project from other regional settings: its distances as their maker meant them.
+    std::optional<QString> result;
     const QString separator = DistanceText::DecimalSeparator();
     bool otherMark = false;
-    ui()->StringGrid1->rebuild(
-        [&](TCellTexts &cells) { otherMark = DecimalMark::ReadAsMeant(cells, separator); });
+    changeProject([&] {
+        TProject::TStep step(project(), QStringLiteral("Öffnen"));
+        TProjectFileSink sink(project(), [&result](const QString &text) { result = text; });
+        const auto showResult = qScopeGuard([&] {
+            if (result)
+                ui()->Memo2->setPlainText(*result);
+        });
+        ReadProject(in, sink); // a file that ends early leaves what came before it in place
+        // A project from other regional settings: its distances as their maker meant them.
+        otherMark = DecimalMark::ReadAsMeant(project().Cells(), separator);
+    });
+    projectFile_ = fname;
+    project().MarkSaved();
+    showUndoCommands();
     if (otherMark)
         tellOnce({DecimalMark::Note(separator)});
 }

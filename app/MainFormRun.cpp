@@ -45,6 +45,8 @@ void SwitchToRunning(Ui::TMainForm *ui)
     ui->ComboBox2->setEnabled(false);
     ui->StringGrid1->setEnabled(false);
     ui->ffnen1->setEnabled(false); // the grid and the selectors must stay as the run found them
+    ui->Rckgngig1->setEnabled(false);
+    ui->Wiederholen1->setEnabled(false);
 }
 
 // Clears the result box and gives the inputs back.
@@ -88,6 +90,7 @@ void TMainForm::BerechneWeg()
     inrender = true;
     const auto leave = qScopeGuard([this] {
         inrender = false;
+        showUndoCommands();
         if (closeAfterRender_) {
             closeAfterRender_ = false;
             QTimer::singleShot(0, this, &QWidget::close);
@@ -129,9 +132,8 @@ void TMainForm::BerechneWeg()
 
 void TMainForm::keepRouteSheet(std::vector<TRouteLeg> legs)
 {
-    QString project = SaveDialog1.FileName.isEmpty() ? OpenDialog1.FileName : SaveDialog1.FileName;
-    routeSheet_.head = {QFileInfo(project).fileName(), QDate::currentDate(), ui()->ComboBox1->currentText(),
-                        ui()->ComboBox2->currentText()};
+    routeSheet_.head = {QFileInfo(projectFile_).fileName(), QDate::currentDate(),
+                        ui()->ComboBox1->currentText(), ui()->ComboBox2->currentText()};
     routeSheet_.legs = std::move(legs);
     ui()->Wegliste1->setEnabled(!routeSheet_.legs.empty());
 }

@@ -6,6 +6,7 @@
 #include "app/MessageBox.h"
 #include "store/SettingsFile.h"
 #include "store/SettingsLoad.h"
+#include "table/DistanceMemory.h"
 #include "util/FileFields.h"
 
 #include <QDir>
@@ -83,7 +84,7 @@ void TMainForm::SaveOptions()
 
 void TMainForm::LoadOptionsFile2(const QString &fname)
 {
-    const auto reindex = qScopeGuard([this] { merkeIndex_.Invalidate(); }); // the records are replaced
+    const auto reindex = qScopeGuard([this] { memory_->Reindex(); }); // the records are replaced
     const TSettingsLoad load = LoadSettingsFile(fname, *merke);
     unreadSettings_ = load.MustAsk() ? fname : QString();
     if (!load.Complete())
@@ -92,5 +93,5 @@ void TMainForm::LoadOptionsFile2(const QString &fname)
 
 void TMainForm::SaveOptionsFile2(const QString &fname)
 {
-    SaveFile(fname, [this](TFieldWriter &out) { WriteSettings(out, *merke); });
+    SaveFile(fname, [this](TFieldWriter &out) { WriteSettings(out, *memory_); });
 }

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -34,15 +35,15 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() ? 0 : cells.Size();
+        return parent.isValid() ? 0 : cells->Size();
     }
     int columnCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() ? 0 : cells.Size();
+        return parent.isValid() ? 0 : cells->Size();
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        const QString &text = cells.Cell(index.column(), index.row());
+        const QString &text = cells->Cell(index.column(), index.row());
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return text;
         if ((role != Qt::BackgroundRole && role != Qt::ToolTipRole) || !IsUnreadDistance(index, text))
@@ -51,9 +52,10 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (role != Qt::DisplayRole || !cells.Contains(section, 0))
+        // The tooltip shows a name that the heading cuts.
+        if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !cells->Contains(section, 0))
             return {};
-        return orientation == Qt::Horizontal ? cells.Cell(section, 0) : cells.Cell(0, section);
+        return orientation == Qt::Horizontal ? cells->Cell(section, 0) : cells->Cell(0, section);
     }
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
@@ -75,10 +77,17 @@ public:
     {
         beginResetModel();
         const auto end = qScopeGuard([this] { endResetModel(); });
-        fill(cells);
+        fill(*cells);
+    }
+    void setCells(TCellTexts *shown)
+    {
+        beginResetModel();
+        cells = shown ? shown : &own;
+        endResetModel();
     }
 
-    TCellTexts cells;
+    TCellTexts own;
+    TCellTexts *cells = &own; // the texts shown: its own, or those of whoever set them
 };
 
 // Hands every change of the editor's text to the grid, not only the final one.
@@ -103,6 +112,7 @@ public:
         editor->setFrame(false);
         const int col = index.column(), row = index.row();
         open_ = index;
+        editor->installEventFilter(grid_); // a paste of a block of cells goes to the grid
         QObject::connect(
             editor, &QLineEdit::textEdited, grid_,
             [grid = grid_, col, row](const QString &text) { grid->storeEditorText(col, row, text, true); });
@@ -128,7 +138,7 @@ private:
 TStringGrid::TStringGrid(QWidget *parent)
     : QTableView(parent), model_(new TGridModel(this)), corner_(new QLabel(this))
 {
-    model_->cells.Reset(5);
+    model_->own.Reset(5);
     setModel(model_);
     horizontalHeader()->setDefaultSectionSize(64);
     horizontalHeader()->setMinimumSectionSize(24);
@@ -151,7 +161,13 @@ TStringGrid::TStringGrid(QWidget *parent)
     showHeadings();
 }
 
-const TCellTexts &TStringGrid::cells() const { return model_->cells; }
+const TCellTexts &TStringGrid::cells() const { return *model_->cells; }
+
+void TStringGrid::setCells(TCellTexts *cells)
+{
+    model_->setCells(cells);
+    showHeadings();
+}
 
 QString TStringGrid::cell(int col, int row) const
 {
@@ -162,7 +178,7 @@ void TStringGrid::setCell(int col, int row, const QString &text)
 {
     if (!cells().Contains(col, row) || cells().Cell(col, row) == text)
         return;
-    model_->cells.SetCell(col, row, text);
+    model_->cells->SetCell(col, row, text);
     model_->cellChanged(col, row);
     if (col == 0 && row == 0)
         showHeadings();
@@ -182,6 +198,34 @@ void TStringGrid::showHeadings()
     corner_->setText(cell(0, 0));
     // The row headings are at least as wide as the corner's text, which sits above them.
     verticalHeader()->setMinimumWidth(std::clamp(corner_->sizeHint().width(), 64, kMaxHeadingWidth));
+}
+
+QLineEdit *TStringGrid::openEditor() const
+{
+    return state() == EditingState ? qobject_cast<QLineEdit *>(indexWidget(currentIndex())) : nullptr;
+}
+
+void TStringGrid::finishEditing(bool keep)
+{
+    QLineEdit *editor = openEditor();
+    if (!editor)
+        return;
+    // As the editor's own keys do it, so the cell hears of it as of Enter or Esc.
+    QAbstractItemDelegate *delegate = itemDelegate();
+    if (keep)
+        emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, keep ? QAbstractItemDelegate::NoHint
+                                            : QAbstractItemDelegate::RevertModelCache);
+}
+
+bool TStringGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // The editor would paste the clipboard into itself, a whole table into one
+    // cell; the window's paste decides instead.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
+        return true;
+    return QTableView::eventFilter(watched, event);
 }
 
 void TStringGrid::editCell(int col, int row)

@@ -7,6 +7,9 @@
 // thousands of places costs no object per cell; the view paints only what it
 // shows.
 //
+// Each heading shows its full name as a tooltip. An open editor leaves the
+// paste key to the window's paste command.
+//
 // Tab and Backtab leave the grid for the next control (an open editor hands
 // its text over first); the arrow keys move from cell to cell.
 //
@@ -21,6 +24,7 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 class TGridModel;
 
 class TStringGrid : public QTableView {
@@ -35,6 +39,9 @@ public:
     void setCell(int col, int row, const QString &text);
     bool isFixed(int col, int row) const { return col == 0 || row == 0; }
     const TCellTexts &cells() const;
+    // Shows `cells` (owned by the caller, who keeps it alive while shown);
+    // nullptr: the grid's own again.
+    void setCells(TCellTexts *cells);
     // Lets `fill` write every cell of the grid (it may change the size), then shows them.
     void rebuild(const std::function<void(TCellTexts &)> &fill);
 
@@ -43,6 +50,11 @@ public:
     bool typing() const { return typing_; }
     // Makes (col, row) the current cell and opens its editor.
     void editCell(int col, int row);
+    // The open cell editor, or nullptr.
+    QLineEdit *openEditor() const;
+    // Closes an open editor, handing its text over as a finished edit when `keep`,
+    // else leaving the cell with what was typed so far.
+    void finishEditing(bool keep);
 
 signals:
     void setEditText(int col, int row, const QString &text);
@@ -52,6 +64,7 @@ private:
     void storeEditorText(int col, int row, const QString &text, bool typing);
     void showHeadings();
     void updateGeometries() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
     TGridModel *model_;

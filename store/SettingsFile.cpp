@@ -1,5 +1,6 @@
 #include "store/SettingsFile.h"
 
+#include "table/DistanceMemory.h"
 #include "table/MerkeRec.h"
 #include "util/DynaArray.h"
 #include "util/FileFields.h"
@@ -13,15 +14,16 @@ constexpr std::int64_t kLeastRecordBytes = 16; // two empty names and the distan
 
 } // namespace
 
-void WriteSettings(TFieldWriter &file, TDynaArray &merke)
+void WriteSettings(TFieldWriter &file, TDynaArray &merke) { WriteSettings(file, TDistanceMemory(merke)); }
+
+void WriteSettings(TFieldWriter &file, const TDistanceMemory &memory)
 {
-    WriteInt32(file, static_cast<std::int32_t>(merke.count));
-    for (std::uint32_t i = 0; i < merke.count; ++i) {
-        const auto *rec = static_cast<const TMerkeRec *>(merke.GetObject(i));
-        WriteWString(file, NameOf(rec->str1));
-        WriteWString(file, NameOf(rec->str2));
-        WriteDouble(file, rec->ent);
-    }
+    WriteInt32(file, static_cast<std::int32_t>(memory.Count()));
+    memory.ForEach([&file](QStringView first, QStringView second, double ent) {
+        WriteWString(file, first);
+        WriteWString(file, second);
+        WriteDouble(file, ent);
+    });
     file.Flush();
 }
 

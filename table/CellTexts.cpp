@@ -1,5 +1,7 @@
 #include "table/CellTexts.h"
 
+#include <algorithm>
+
 void TCellTexts::Reset(int size)
 {
     const std::size_t count = static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
@@ -9,5 +11,8 @@ void TCellTexts::Reset(int size)
         cells_.shrink_to_fit();
     }
     cells_.assign(count, QString());
+    written_.assign(count, false);
     size_ = size;
 }
+
+void TCellTexts::MarkBuilt() { std::fill(written_.begin(), written_.end(), false); }

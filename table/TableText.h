@@ -40,6 +40,12 @@ TTableRows Read(QStringView text, QStringView candidates);
 
 QString Write(const TTableRows &rows, QChar separator, QStringView lineEnd);
 
+// True when `text` holds more than one cell: a tab or a line break.
+inline bool IsBlock(QStringView text)
+{
+    return text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r');
+}
+
 // Spreadsheets run a field that begins with "=", "+", "-", "@", a tab or a
 // carriage return as a formula. A table file written for them puts an
 // apostrophe before such a field (and before a field that begins with one

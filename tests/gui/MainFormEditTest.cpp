@@ -72,7 +72,8 @@ TEST_F(Edit, MenuBetweenDateiAndUeberAndInTheGridsContextMenu)
 {
     EXPECT_EQ(ActionTexts(ui().MainMenu1->actions()), (QStringList{"Datei", "Bearbeiten", "Über..."}));
     EXPECT_EQ(ActionTexts(ui().Bearbeiten1->actions()),
-              (QStringList{"Ausschneiden", "Kopieren", "Einfügen", "-", "Alles markieren"}));
+              (QStringList{"Rückgängig", "Wiederholen", "-", "Ausschneiden", "Kopieren", "Einfügen", "-",
+                           "Alles markieren"}));
     EXPECT_EQ(ui().Ausschneiden1->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
     EXPECT_EQ(ui().Kopieren1->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
     EXPECT_EQ(ui().Einfgen1->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));

@@ -350,10 +350,12 @@ TEST_F(RunWindow, EscapeRightAfterTheClickCancels)
         // The key goes wherever the focus went when the inputs were disabled.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_TRUE(form.breakrender);
+        EXPECT_FALSE(form.ui()->Rckgngig1->isEnabled()) << "the grid must stay as the run found it";
     });
     QTest::keyClick(form.ui()->BerechnenBtn, Qt::Key_Space);
     ExpectBestSoFar(form);
     EXPECT_EQ(ControlState(form), kIdle);
+    EXPECT_TRUE(form.ui()->Rckgngig1->isEnabled());
 }
 
 TEST_F(RunWindow, ClosingDuringARunCancelsItAndThenCloses)
@@ -369,6 +371,7 @@ TEST_F(RunWindow, ClosingDuringARunCancelsItAndThenCloses)
     ExpectBestSoFar(form);
     EXPECT_EQ(ControlState(form), kIdle);
     EXPECT_TRUE(form.isVisible());
+    TMessageBox::setNextAnswer(QMessageBox::No); // the grid of the run is not saved
     QCoreApplication::processEvents();
     EXPECT_FALSE(form.isVisible()) << "closed once the run had returned";
 }

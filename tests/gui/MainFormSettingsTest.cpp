@@ -56,6 +56,7 @@ TEST_F(MainFormSettings, DistanceComesBackAtTheNextStart)
     {
         TMainForm form;
         form.StringGrid1SetEditText(2, 1, DistanceText::Format(12.5, 1)); // row "Ort 1", column "Ort 2"
+        TMessageBox::setNextAnswer(QMessageBox::No);                      // the project need not be saved
         EXPECT_TRUE(form.close());
     }
     EXPECT_EQ(ReadAll(settings()), ReadAll(TestData(QStringLiteral("settings/one-record.dat"))));

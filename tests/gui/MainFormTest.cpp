@@ -38,9 +38,9 @@ TEST_F(MainForm, StartsWithTheDesignTimePlaces)
     EXPECT_EQ(ui().Memo1->toPlainText(), "Ort 1\nOrt 2\nOrt 3\nOrt 4\n");
     EXPECT_TRUE(ui().Memo2->toPlainText().isEmpty());
     EXPECT_EQ(MenuTexts(ui().Datei1),
-              (QStringList{"Neu", "-", "Öffnen...", "Speichern unter...", "Tabelle importieren...",
-                           "Tabelle exportieren...", "-", "Drucker einrichten...", "Drucken...",
-                           "Wegliste...", "-", "Beenden"}));
+              (QStringList{"Neu", "-", "Öffnen...", "Speichern", "Speichern unter...",
+                           "Tabelle importieren...", "Tabelle exportieren...", "-", "Drucker einrichten...",
+                           "Drucken...", "Wegliste...", "-", "Beenden"}));
     EXPECT_EQ(ui().ber1->text(), "Über...");
     EXPECT_TRUE(form->progpath.endsWith(u'/'));
     EXPECT_FALSE(form->progpath.endsWith(QStringLiteral("//")));
