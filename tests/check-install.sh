@@ -16,6 +16,7 @@ share=$prefix/share
 export XDG_DATA_DIRS=$share XDG_DATA_HOME=$prefix/no-user-data
 cmake --install "$build" --prefix "$prefix" >"$prefix/install.txt"
 test -x "$prefix/bin/trassilo"
+grep -q 'solve' "$share/man/man1/trassilo.1" # the manual page made from --help
 entry=$share/applications/$id.desktop
 desktop-file-validate "$entry"
 grep -qx "Icon=$id" "$entry"
