@@ -40,6 +40,7 @@ cleanup() {
   rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 mount_in() { # mount_in TARGET MOUNT-ARGUMENTS...
   local target=$1
   shift
@@ -64,11 +65,16 @@ leave() {
   mounts=()
 }
 
-# The kept root, named by what makes it, so that a change here makes a new one.
+# The kept root, named by what makes it, so that a change here makes a new one;
+# remade after a month, so that it stays close to a fresh install.
 kept=$cache/$suite-minbase-$(printf '%s\n' "$include" "${sources[@]}" | sha256sum | cut -c1-12)
+if [[ -n $(find "$kept" -maxdepth 0 -mtime +30 2>/dev/null) ]]; then
+  rm -rf --one-file-system "$kept"
+fi
 if [[ ! -d $kept ]]; then
   started=$SECONDS
   echo "Making a fresh $suite root from $mirror (kept in $kept)"
+  rm -rf --one-file-system "$cache/$suite-minbase-"* # made otherwise, or too old
   debootstrap --variant=minbase --include="$include" --cache-dir="$cache/archives" \
     "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -n 30 "$work/debootstrap.log" >&2; exit 1; }
@@ -91,7 +97,8 @@ cp "$deb" "$data/project/solved.weg" "$root/tmp/"
 name=$(basename "$deb")
 version=$(dpkg-deb -f "$deb" Version)
 in_root apt-get update -qq
-in_root sh -c "cd /tmp && apt-get install -y -qq ./$name" >"$work/install.log" 2>&1 ||
+# As the README says it, less the sudo.
+in_root sh -c "cd /tmp && apt install -y ./$name" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; exit 1; }
 echo "Installed $name with its dependencies in $((SECONDS - started)) s"
 
@@ -103,7 +110,7 @@ in_root dpkg-query -L trassilo | sort >"$work/files"
 # The program and what the desktop reads, nothing of the build or the tests.
 allowed='^/(\.|usr|usr/bin|usr/bin/trassilo|usr/share|usr/share/(applications|metainfo|mime|icons|doc|man)'
 allowed+='|usr/share/man/man1|usr/share/man/man1/trassilo\.1\.gz'
-allowed+='|usr/share/(applications|metainfo|mime/packages|icons/hicolor|doc/trassilo)/.*)$'
+allowed+='|usr/share/(applications|metainfo|mime/packages|icons/hicolor|doc/trassilo)(/.*)?)$'
 ! grep -vE "$allowed" "$work/files" || fail "the package holds files beyond the program and its desktop data"
 entry=$(grep -m1 '^/usr/share/applications/.*\.desktop$' "$work/files") || fail "no desktop entry"
 id=$(basename "$entry" .desktop)
@@ -126,7 +133,7 @@ for icon in 48x48/apps/$id.png scalable/apps/$id.svg; do
 done
 test -s "$root/usr/share/metainfo/$id.metainfo.xml" || fail "no AppStream metadata"
 
-in_root apt-get remove -y -qq trassilo >"$work/remove.log" 2>&1 || { cat "$work/remove.log" >&2; exit 1; }
+in_root apt remove -y trassilo >"$work/remove.log" 2>&1 || { cat "$work/remove.log" >&2; exit 1; }
 while read -r file; do
   [[ -d $root$file || ! -e $root$file ]] || fail "$file is left after removal"
 done <"$work/files"
