@@ -10,7 +10,7 @@ scripts/deps.sh package
 out=build-package
 rm -rf "$out"
 mkdir -p "$out/src"
-git ls-files -z --cached --others --exclude-standard | tar -c --null -T - | tar -x -C "$out/src"
+git ls-files -z --cached --others --exclude-standard | tar -c --null --ignore-failed-read -T - | tar -x -C "$out/src"
 (cd "$out/src" && dpkg-buildpackage --build=binary --no-sign -j2)
 
 deb=$(ls "$out"/trassilo_*.deb)
