@@ -93,7 +93,8 @@ fi
 started=$SECONDS
 cp -a --reflink=auto "$kept" "$root"
 enter
-cp "$deb" "$data/project/solved.weg" "$root/tmp/"
+cp "$deb" "$root/tmp/"
+cp "$data/project/solved.weg" "$root/tmp/sample.weg"
 name=$(basename "$deb")
 version=$(dpkg-deb -f "$deb" Version)
 in_root apt-get update -qq
@@ -119,11 +120,10 @@ mime=$(sed -n 's/^MimeType=\([^;]*\);$/\1/p' "$root$entry")
 
 [[ $(in_root trassilo --version) == "Trassilo $version" ]] || fail "trassilo --version"
 expected=$'Minimale Entfernung: 10,25 km\nMünchen - \U0001F600 Ort - Berlin'
-[[ $(in_root trassilo --solve /tmp/solved.weg) == "$expected" ]] || fail "trassilo --solve"
+[[ $(in_root trassilo --solve /tmp/sample.weg) == "$expected" ]] || fail "trassilo --solve"
 
 # The package's triggers have rebuilt the MIME database and the desktop
 # entries' cache: a "*.weg" file is a project, opened by the program.
-cp "$data/project/solved.weg" "$root/tmp/sample.weg"
 content_type() { in_root gio info -a standard::content-type /tmp/sample.weg | sed -n 's/^  standard::content-type: //p'; }
 [[ $(content_type) == "$mime" ]] || fail "gio does not know sample.weg as $mime"
 grep -qx "$mime=$id.desktop;" "$root/usr/share/applications/mimeinfo.cache" ||
