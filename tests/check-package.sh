@@ -8,9 +8,9 @@
 # mirror this machine's apt uses, with what a desktop brings that the checks
 # read (MIME database, desktop entry cache, gio, icon theme, a German locale).
 # It is made once and kept under /var/cache/trassilo-test/ (TRASSILO_TEST_CACHE);
-# each run works on a copy, so the kept root stays fresh. The downloaded
-# packages are kept there too. Needs root (or sudo), debootstrap, mount and
-# chroot, and the mirror; about 1 GB of disk.
+# each run works on a copy in memory, so the kept root stays fresh. The
+# downloaded packages are kept there too. Needs root (or sudo), debootstrap,
+# mount and chroot, and the mirror; about 500 MB of disk and 1 GB of memory.
 # Usage: check-package.sh trassilo_VERSION_amd64.deb
 set -euo pipefail
 deb=$(realpath "$1")
@@ -19,6 +19,8 @@ data="$(realpath "$(dirname "$0")")/data"
 cache=${TRASSILO_TEST_CACHE:-/var/cache/trassilo-test}
 suite=bookworm
 include=shared-mime-info,desktop-file-utils,libglib2.0-bin,hicolor-icon-theme,locales
+# A root thrown away after each run needs no syncing: dpkg unpacks faster.
+dpkg_config=force-unsafe-io
 
 # The Debian sources of this machine's apt for the suite, as sources.list lines.
 mapfile -t sources < <(apt-cache policy | awk -v suite="$suite" '
@@ -31,7 +33,6 @@ mkdir -p "$cache/archives/partial"
 exec 9>"$cache/lock"
 flock 9 # one run at a time uses the kept root
 work=$(mktemp -d /var/tmp/trassilo-package-test.XXXXXX)
-root=$work/root
 mounts=()
 cleanup() {
   local i
@@ -67,31 +68,35 @@ leave() {
 
 # The kept root, named by what makes it, so that a change here makes a new one;
 # remade after a month, so that it stays close to a fresh install.
-kept=$cache/$suite-minbase-$(printf '%s\n' "$include" "${sources[@]}" | sha256sum | cut -c1-12)
+kept=$cache/$suite-minbase-$(printf '%s\n' "$include" "$dpkg_config" "${sources[@]}" | sha256sum | cut -c1-12)
 if [[ -n $(find "$kept" -maxdepth 0 -mtime +30 2>/dev/null) ]]; then
   rm -rf --one-file-system "$kept"
 fi
 if [[ ! -d $kept ]]; then
   started=$SECONDS
   echo "Making a fresh $suite root from $mirror (kept in $kept)"
-  rm -rf --one-file-system "$cache/$suite-minbase-"* # made otherwise, or too old
+  rm -rf --one-file-system "$cache/$suite-minbase-"* # made otherwise, or too old, or half made
+  root=$kept.new
   debootstrap --variant=minbase --include="$include" --cache-dir="$cache/archives" \
     "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -n 30 "$work/debootstrap.log" >&2; exit 1; }
   printf '%s\n' "${sources[@]}" >"$root/etc/apt/sources.list"
+  echo "$dpkg_config" >"$root/etc/dpkg/dpkg.cfg.d/trassilo-test"
   echo 'de_DE.UTF-8 UTF-8' >"$root/etc/locale.gen"
   enter
   in_root locale-gen >/dev/null
   in_root apt-get update -qq
   leave
   rm -f "$root/var/cache/apt/archives/"*.deb
-  mv "$root" "$kept.new"
-  mv "$kept.new" "$kept"
+  mv "$root" "$kept"
   echo "Fresh root made in $((SECONDS - started)) s"
 fi
 
+# The copy lives in memory: nothing of it needs to reach the disk.
 started=$SECONDS
-cp -a --reflink=auto "$kept" "$root"
+mount_in "$work" -t tmpfs -o size=4G,mode=0755 trassilo-test
+root=$work/root
+cp -a "$kept" "$root"
 enter
 cp "$deb" "$root/tmp/"
 cp "$data/project/solved.weg" "$root/tmp/sample.weg"
