@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (and, with "test", testing; with
-# "screenshot", the README picture) needs.
+# Installs the Debian packages that building needs (and, with "test", testing;
+# with "package", building the Debian package; with "screenshot", the README
+# picture). What the build needs is named once, in debian/control: its
+# Build-Depends and the program's own hand-listed Depends.
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-          libqt6printsupport6 libgl-dev)
+control="$(dirname "$0")/../debian/control"
+
+# control_field FIELD: the package names in that field of debian/control, less
+# versions, debhelper's compatibility level and substitution variables.
+control_field() {
+  awk -v field="$1:" '
+    /^#/ { next }
+    /^[^ \t]/ { on = index($0, field) == 1; if (on) $0 = substr($0, length(field) + 1) }
+    on { print }' "$control" |
+    tr ',' '\n' | sed 's/[[(<].*//; s/^[[:space:]]*//; s/[[:space:]]*$//' |
+    grep -v -e '^$' -e '^\$' -e '^debhelper-compat$'
+}
+
+mapfile -t packages < <(control_field Build-Depends; control_field Depends)
 if [[ "${1:-}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
   packages+=(clang libclang-rt-14-dev) # the fuzz targets: clang with libFuzzer and the sanitizers
@@ -11,6 +25,10 @@ if [[ "${1:-}" == test ]]; then
   packages+=(poppler-utils cups printer-driver-cups-pdf desktop-file-utils appstream
             shared-mime-info libglib2.0-bin)
   packages+=(xvfb x11-utils) # window titles as an X11 desktop shows them
+  packages+=(debootstrap) # the package installed on a fresh system
+fi
+if [[ "${1:-}" == test || "${1:-}" == package ]]; then
+  packages+=(debhelper dpkg-dev lintian)
 fi
 if [[ "${1:-}" == screenshot ]]; then
   packages+=(xvfb xdotool imagemagick fonts-dejavu-core)

@@ -5,7 +5,8 @@
 # the benchmarks (build-tests), the core tests, engine tests and fuzz targets
 # with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan, clang) and the
 # engine tests with ThreadSanitizer (build-tsan); fuzzes the file readers;
-# runs the tests under the sanitizers, and last all tests of build-tests.
+# runs the tests under the sanitizers; builds the Debian package and tests it on
+# a fresh Debian 12 system; and last runs all tests of build-tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -39,6 +40,11 @@ done
 
 ctest --test-dir build-asan --output-on-failure -j2
 build-tsan/tests/engine_tests --gtest_brief=1
+
+# The Debian package, built and checked by lintian, then installed, checked and
+# removed on a fresh Debian 12 system.
+scripts/package.sh
+tests/check-package.sh build-package/trassilo_*_amd64.deb
 
 # The tests come last, so that their summary closes the output.
 # A PDF print queue for the test that sends a job through the spooler; it is

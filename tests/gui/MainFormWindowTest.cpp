@@ -7,27 +7,36 @@
 #include "app/ErrorReport.h"
 #include "util/DynaArray.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 namespace {
 
 using MainWindow = MainFormFixture;
 
-// The title the desktop shows: the window's _NET_WM_NAME as the X server has it.
-QString PlatformTitle(const QWidget &window)
+// A property of the window as the X server has it, say
+// _NET_WM_NAME(UTF8_STRING) = "Zelkaro Trassilo 1.0": the text after " = ".
+QString PlatformProperty(const QWidget &window, const QString &name)
 {
     QProcess xprop;
-    xprop.start("xprop", {"-id", QString::number(window.winId()), "_NET_WM_NAME"});
+    xprop.start("xprop", {"-id", QString::number(window.winId()), name});
     if (!xprop.waitForFinished(10000))
         return "xprop did not answer";
-    // _NET_WM_NAME(UTF8_STRING) = "Zelkaro Trassilo 1.0"
     const QString out = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
-    const qsizetype quote = out.indexOf(u'"');
-    return quote < 0 ? out : out.mid(quote + 1).chopped(1);
+    const qsizetype equals = out.indexOf(" = ");
+    return equals < 0 ? out : out.mid(equals + 3);
+}
+
+// The title the desktop shows: the window's _NET_WM_NAME.
+QString PlatformTitle(const QWidget &window)
+{
+    const QString value = PlatformProperty(window, "_NET_WM_NAME");
+    return value.startsWith(u'"') ? value.mid(1).chopped(1) : value;
 }
 
 // Runs only on a real X display (the CTest entry that starts Xvfb); the other
@@ -56,6 +65,27 @@ TEST(PlatformWindow, TitlesReadExactlyAsSet)
                         dialog->reject();
                     });
     TMessageBox::setAnswering(true);
+}
+
+// A dock groups the window with its launcher when the window's X11 class is the
+// StartupWMClass of the installed desktop entry.
+TEST(PlatformWindow, ClassIsTheDesktopEntrysStartupClass)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display";
+    QFile entry(TRASSILO_DESKTOP_ENTRY);
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(entry.readAll());
+    const QRegularExpressionMatch startupClass =
+        QRegularExpression("^StartupWMClass=(.*)$", QRegularExpression::MultilineOption).match(text);
+    ASSERT_TRUE(startupClass.hasMatch());
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // WM_CLASS(STRING) = "instance", "class"
+    const QStringList names = PlatformProperty(form, "WM_CLASS").split(", ");
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(names[1], '"' + startupClass.captured(1) + '"');
 }
 
 // Tab goes from control to control in the form's order; neither the grid nor
