@@ -1,5 +1,6 @@
 #include "search/RouteSearch.h"
 
+#include "MatrixRows.h"
 #include "RandomDistances.h"
 #include "TestPrinting.h"
 
@@ -76,16 +77,6 @@ std::vector<Route> SteppedRoutes(TRouteSearch &search)
         routes.push_back(search.route);
     }
     return routes;
-}
-
-// Distances from a list of rows: rows[from][to].
-TDistanceMatrix Matrix(const std::vector<std::vector<double>> &rows)
-{
-    TDistanceMatrix m(static_cast<int>(rows.size()));
-    for (std::size_t a = 0; a < rows.size(); ++a)
-        for (std::size_t b = 0; b < rows.size(); ++b)
-            m.SetLeg(static_cast<int>(a), static_cast<int>(b), rows[a][b]);
-    return m;
 }
 
 // --- Preparation: the five selector cases ---------------------------------------

@@ -2,6 +2,7 @@
 // a path and a sum that overflows.
 #include "search/RouteSheet.h"
 
+#include "MatrixRows.h"
 #include "TestPrinting.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,6 @@
 #include <ostream>
 
 namespace {
-
-TDistanceMatrix Distances(const std::vector<std::vector<double>> &rows)
-{
-    TDistanceMatrix m(static_cast<int>(rows.size()));
-    for (std::size_t a = 0; a < rows.size(); ++a)
-        for (std::size_t b = 0; b < rows.size(); ++b)
-            m.SetLeg(static_cast<int>(a), static_cast<int>(b), rows[a][b]);
-    return m;
-}
 
 struct SheetCase {
     const char *name;
@@ -33,7 +25,7 @@ TEST_P(RouteSheetRows, OneRowPerLegWithItsRunningTotal)
 {
     const SheetCase &c = GetParam();
     const QStringList names{"Aachen", "Bonn", "Celle"};
-    TTableRows rows = RouteSheet::Rows(RouteSheet::Legs(names, Distances(c.distances), c.route), u",");
+    TTableRows rows = RouteSheet::Rows(RouteSheet::Legs(names, Matrix(c.distances), c.route), u",");
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_EQ(rows.takeFirst(), (QStringList{"Nr.", "Von", "Nach", "Entfernung", "Summe"}));
     EXPECT_EQ(rows, c.rows);

@@ -52,16 +52,50 @@ QStringList ArrivedFiles(const QString &queue, const QDir &out, const QStringLis
     return arrived;
 }
 
+class Spooler : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (queue_.isEmpty() || QPrinterInfo::defaultPrinter().printerName() != queue_)
+            GTEST_SKIP() << "no test print queue is the default printer (scripts/test.sh sets one up)";
+        before_ = PdfFiles(out_);
+    }
+
+    // `document` laid out on the same page by a PDF printer: the pages to expect. Returns its file.
+    QString printReference(const QTextDocument &document, const QString &title, const QPrinter &like)
+    {
+        TResultPrinter reference;
+        reference.printer().setOutputFormat(QPrinter::PdfFormat);
+        reference.printer().setOutputFileName(dir_.filePath(QStringLiteral("reference.pdf")));
+        reference.printer().setResolution(like.resolution());
+        reference.printer().setPageLayout(like.pageLayout());
+        reference.print(document, title);
+        return reference.printer().outputFileName();
+    }
+
+    // The one job that arrived, with its title in the file name and the pages of `reference`.
+    void expectArrived(const QString &fileTitle, const QString &reference)
+    {
+        const QString pages = PdfInfo(reference).value(QStringLiteral("Pages"));
+        ASSERT_GT(pages.toInt(), 1);
+        const QStringList arrived = ArrivedFiles(queue_, out_, before_);
+        ASSERT_EQ(arrived.size(), 1) << "no job arrived in " << out_.path().toStdString();
+        EXPECT_TRUE(arrived.front().contains(fileTitle)) << arrived.front().toStdString();
+        arrivedInfo_ = PdfInfo(out_.filePath(arrived.front()));
+        EXPECT_EQ(arrivedInfo_.value(QStringLiteral("Pages")), pages);
+    }
+
+    const QString queue_ = Env("TRASSILO_TEST_QUEUE");
+    const QDir out_{Env("TRASSILO_TEST_QUEUE_OUT")};
+    QStringList before_;
+    QTemporaryDir dir_;
+    QMap<QString, QString> arrivedInfo_;
+};
+
 } // namespace
 
-TEST(Spooler, JobArrivesWithItsTitleAndEveryPage)
+TEST_F(Spooler, JobArrivesWithItsTitleAndEveryPage)
 {
-    const QString queue = Env("TRASSILO_TEST_QUEUE");
-    const QDir out(Env("TRASSILO_TEST_QUEUE_OUT"));
-    if (queue.isEmpty() || QPrinterInfo::defaultPrinter().printerName() != queue)
-        GTEST_SKIP() << "no test print queue is the default printer (scripts/test.sh sets one up)";
-    const QStringList before = PdfFiles(out);
-
     TMainForm form;
     QStringList lines;
     for (int i = 1; i <= 150; ++i)
@@ -71,39 +105,18 @@ TEST(Spooler, JobArrivesWithItsTitleAndEveryPage)
     form.ui()->Drucken1->trigger();
     ASSERT_TRUE(TMessageBox::shown().empty()) << TMessageBox::shown().front().text.toStdString();
     QPrinter &spooled = form.resultPrinter().printer();
-    ASSERT_EQ(spooled.printerName(), queue);
+    ASSERT_EQ(spooled.printerName(), queue_);
 
-    // The same text laid out on the same page by a PDF printer gives the page count to expect.
-    QTemporaryDir dir;
-    TResultPrinter reference;
-    reference.printer().setOutputFormat(QPrinter::PdfFormat);
-    reference.printer().setOutputFileName(dir.filePath(QStringLiteral("reference.pdf")));
-    reference.printer().setResolution(spooled.resolution());
-    reference.printer().setPageLayout(spooled.pageLayout());
-    reference.print(*form.ui()->Memo2->document(), QStringLiteral("Optimaler Weg"));
-    const QString pages =
-        PdfInfo(dir.filePath(QStringLiteral("reference.pdf"))).value(QStringLiteral("Pages"));
-    ASSERT_GT(pages.toInt(), 1);
-
-    const QStringList arrived = ArrivedFiles(queue, out, before);
-    ASSERT_EQ(arrived.size(), 1) << "no job arrived in " << out.path().toStdString();
-    EXPECT_TRUE(arrived.front().contains(QStringLiteral("Optimaler_Weg"))) << arrived.front().toStdString();
-    const auto info = PdfInfo(out.filePath(arrived.front()));
-    EXPECT_EQ(info.value(QStringLiteral("Pages")), pages);
-    EXPECT_TRUE(info.value(QStringLiteral("Title")).contains(QStringLiteral("Optimaler Weg")));
+    expectArrived(QStringLiteral("Optimaler_Weg"),
+                  printReference(*form.ui()->Memo2->document(), QStringLiteral("Optimaler Weg"), spooled));
+    EXPECT_TRUE(arrivedInfo_.value(QStringLiteral("Title")).contains(QStringLiteral("Optimaler Weg")));
 }
 
 // The spooler's PDF keeps the pages but not the text (its fonts lose their
 // character map), so the words are read from the same sheet printed to a PDF
 // file; the spooled job must match it page for page.
-TEST(Spooler, RouteSheetArrivesAsItsLegsPrint)
+TEST_F(Spooler, RouteSheetArrivesAsItsLegsPrint)
 {
-    const QString queue = Env("TRASSILO_TEST_QUEUE");
-    const QDir out(Env("TRASSILO_TEST_QUEUE_OUT"));
-    if (queue.isEmpty() || QPrinterInfo::defaultPrinter().printerName() != queue)
-        GTEST_SKIP() << "no test print queue is the default printer (scripts/test.sh sets one up)";
-    const QStringList before = PdfFiles(out);
-
     const DistanceText::TSeparatorOverride comma(QStringLiteral(","));
     std::vector<TRouteLeg> legs;
     for (int i = 1; i <= 150; ++i)
@@ -115,27 +128,14 @@ TEST(Spooler, RouteSheetArrivesAsItsLegsPrint)
                     QStringLiteral("Beliebig")},
                    legs);
     sheet.printLegs();
-    ASSERT_EQ(printer.printer().printerName(), queue);
+    ASSERT_EQ(printer.printer().printerName(), queue_);
 
-    QTemporaryDir dir;
-    TResultPrinter reference;
-    reference.printer().setOutputFormat(QPrinter::PdfFormat);
-    reference.printer().setOutputFileName(dir.filePath(QStringLiteral("reference.pdf")));
-    reference.printer().setResolution(printer.printer().resolution());
-    reference.printer().setPageLayout(printer.printer().pageLayout());
-    reference.print(*sheet.document(), QStringLiteral("Wegliste"));
+    const QString reference =
+        printReference(*sheet.document(), QStringLiteral("Wegliste"), printer.printer());
     QStringList words;
-    for (const TPdfPage &page : PdfWords(dir.filePath(QStringLiteral("reference.pdf"))))
+    for (const TPdfPage &page : PdfWords(reference))
         for (const TPdfWord &word : page.words)
             words << word.text;
-    EXPECT_TRUE(words.join(u' ').contains(QStringLiteral("150 Ort 150 Ort 151 2,50 375,00")))
-        << words.join(u' ').right(300).toStdString();
-    const QString pages =
-        PdfInfo(dir.filePath(QStringLiteral("reference.pdf"))).value(QStringLiteral("Pages"));
-    ASSERT_GT(pages.toInt(), 1);
-
-    const QStringList arrived = ArrivedFiles(queue, out, before);
-    ASSERT_EQ(arrived.size(), 1) << "no job arrived in " << out.path().toStdString();
-    EXPECT_TRUE(arrived.front().contains(QStringLiteral("Wegliste"))) << arrived.front().toStdString();
-    EXPECT_EQ(PdfInfo(out.filePath(arrived.front())).value(QStringLiteral("Pages")), pages);
+    EXPECT_TRUE(words.join(u' ').contains(QStringLiteral("150 Ort 150 Ort 151 2,50 375,00")));
+    expectArrived(QStringLiteral("Wegliste"), reference);
 }
