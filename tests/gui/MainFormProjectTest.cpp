@@ -103,24 +103,31 @@ TEST_F(MainFormProject, ForeignProjectOpensAndSavesBackUnchanged)
     EXPECT_EQ(ReadAll(path("again.weg")), ReadAll(foreign));
 }
 
-TEST_F(MainFormProject, ProjectFromOtherSettingsRunsToTheSameRoute)
+TEST_F(MainFormProject, EnglishProjectOpensInAGermanWindowAndRunsToTheSameRoute)
 {
-    const QString german = TestData(QStringLiteral("project/solved.weg"));
-    QStringList routes;
-    for (const char *mark : {",", "."}) {
-        const DistanceText::TSeparatorOverride separator(QString::fromUtf8(mark));
-        TMessageBox::clearShown();
-        open(german);
+    QString english;
+    {
+        // An English window: the German fixture's distances are taken with the point, and saved so.
+        const DistanceText::TSeparatorOverride point(QStringLiteral("."));
+        open(TestData(QStringLiteral("project/solved.weg")));
+        EXPECT_EQ(messages(),
+                  QStringList{"Die Entfernungen sind mit „,“ als Dezimalzeichen geschrieben; sie wurden so "
+                              "gelesen und werden mit „.“ gezeigt."});
         form_.ui()->BerechnenBtn->click();
-        routes << form_.ui()->Memo2->toPlainText().replace(u',', u'.');
+        english = form_.ui()->Memo2->toPlainText();
+        saveAs(path("english.weg"));
     }
-    EXPECT_EQ(GridRows(form_).at(1), QStringLiteral("Berlin|0|12.50|7"));
+    const DistanceText::TSeparatorOverride comma(QStringLiteral(","));
+    TMessageBox::clearShown();
+    open(path("english.weg"));
     EXPECT_EQ(messages(),
-              QStringList{"Die Entfernungen sind mit „,“ als Dezimalzeichen geschrieben; sie wurden so "
-                          "gelesen und werden mit „.“ gezeigt."});
-    EXPECT_EQ(routes.front(),
+              QStringList{"Die Entfernungen sind mit „.“ als Dezimalzeichen geschrieben; sie wurden so "
+                          "gelesen und werden mit „,“ gezeigt."});
+    EXPECT_EQ(GridRows(form_).at(1), QStringLiteral("Berlin|0|12,50|7"));
+    form_.ui()->BerechnenBtn->click();
+    EXPECT_EQ(english,
               QString::fromUtf8("Minimale Entfernung: 10.25 km\nMünchen - \xF0\x9F\x98\x80 Ort - Berlin"));
-    EXPECT_EQ(routes.back(), routes.front());
+    EXPECT_EQ(form_.ui()->Memo2->toPlainText(), QString(english).replace(u'.', u','));
 }
 
 TEST_F(MainFormProject, StoredSelectorsOutsideTheItemsSelectNothing)
