@@ -3,6 +3,7 @@
 #include "search/engine/AvailableMemory.h"
 #include "search/engine/LegUnits.h"
 #include "search/engine/RoundedSum.h"
+#include "search/engine/SubtourCuts.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ const TConfig kConfigs[] = {
     {"branch and bound", kBranchBound},
     {"assignment bound", {.threads = 1, .tableLimit = 0, .bound = TBound::Assignment}},
     {"1-tree bound", {.threads = 1, .tableLimit = 0, .bound = TBound::OneTree}},
+    {"linear program", {.threads = 1, .tableLimit = 0, .bound = TBound::LinearProgram}},
 };
 
 struct TAnswer {

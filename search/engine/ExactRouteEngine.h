@@ -52,6 +52,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class TExactRouteEngine {
@@ -60,7 +61,8 @@ public:
         int threads = 0;                                   // for the table; 0: the machine's cores, at most 4
         std::uint64_t tableLimit = std::uint64_t{1} << 30; // most bytes for the table; 0: never the table
         bool branchBoundFirst = true; // false: the table at once, where it can serve (for tests)
-        TRouteBranchBound::TBound bound = TRouteBranchBound::TBound::Both;
+        // The branch and bound's bound; none: chosen by cost (see Search).
+        std::optional<TRouteBranchBound::TBound> bound = std::nullopt;
     };
     enum class TMethod { Fixed, Enumeration, Table, BranchBound, BranchBoundThenTable };
 

@@ -43,7 +43,7 @@ class TSearchControl;
 
 class TRouteBranchBound {
 public:
-    enum class TBound { Assignment, OneTree, Both };
+    enum class TBound { Assignment, OneTree, Both, LinearProgram };
 
     TRouteBranchBound(const TRouteFrame &frame, TSearchControl &control, TBound bound);
     ~TRouteBranchBound();
