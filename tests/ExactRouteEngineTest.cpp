@@ -235,9 +235,12 @@ TEST(ExactRouteEngine, BranchAndBoundGivesTheTableAnswerOnLargerGrids)
                      (symmetric ? ", symmetric" : "") + ", places " + std::to_string(places) +
                      ", selectors " + std::to_string(s) + "/" + std::to_string(t));
         const TAnswer expected = Engine(d, s, t, kConfigs[1].options);
-        const TAnswer got = Engine(d, s, t, kBranchBound);
-        ASSERT_EQ(RouteText(got.route), RouteText(expected.route));
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(got.dist), std::bit_cast<std::uint64_t>(expected.dist));
+        for (const TConfig &config : {kConfigs[2], kConfigs[5]}) {
+            SCOPED_TRACE(config.name);
+            const TAnswer got = Engine(d, s, t, config.options);
+            ASSERT_EQ(RouteText(got.route), RouteText(expected.route));
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(got.dist), std::bit_cast<std::uint64_t>(expected.dist));
+        }
     }
 }
 

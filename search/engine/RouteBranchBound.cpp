@@ -101,6 +101,7 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
         SetStatus(m_);
         const double limit = Limit(m_, status_[n]);
         const std::int64_t root = bound_ ? bound_->Root(legs_->UnitsWithin(limit)) : 0;
+        ++nodes_;
         if (bound_)
             control_.RaiseLowerBound(std::min(bestLength_, legs_->LengthOf(root)));
         const bool cut = bound_ && legs_->Exceeds(root, limit);
@@ -238,6 +239,7 @@ double TRouteBranchBound::Visit(int position, const TChild &child, double left, 
     } else {
         const double limit = Limit(position, status_[p]);
         work_ += static_cast<std::uint64_t>((position + 2) * (position + 2));
+        ++nodes_;
         const std::int64_t bound =
             bound_ ? bound_->Enter(m_ - position - 1, child.place, legs_->UnitsWithin(limit)) : 0;
         cancelled_ = cancelled_ || control_.Cancelled(); // a node's bound takes long with many places
