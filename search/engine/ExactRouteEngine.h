@@ -9,7 +9,8 @@
 // first in counter order. Distances may be negative, zero, equal, asymmetric or
 // so large that sums overflow to infinity.
 //
-// Method, by the number m of free places and the cost each would take:
+// Why the answer is exact: README.md in this folder. Method, by the number m
+// of free places and the cost each would take:
 // - a good route first (TRouteHeuristic), shown at once;
 // - up to 13 free places the table at once (a millisecond of work);
 // - a depth-first branch and bound (TRouteBranchBound) with exact lower
@@ -23,6 +24,11 @@
 //   counter order read from it (TCounterOrderWalk). So a run takes at most
 //   about one and a half times the table, usually far less, and more places
 //   never cost much less than fewer on the same kind of grid;
+// - beyond the table, the branch and bound with the cheap bounds for about a
+//   second of work; where that does not settle the grid (structured grids
+//   with a gap of a few per cent), up to 300 free places, the branch and bound
+//   again from the best route found, now bounded by the linear program
+//   (TLinearProgramBound);
 // - a matrix with an infinite or NaN leg (the grid never gives one) is solved
 //   by the complete enumeration, whose rules for NaN lengths only it defines.
 //
@@ -39,7 +45,8 @@
 // may be called from any thread at any time. A cancel takes effect within a
 // few milliseconds (tens of them with a thousand places or more). Best() holds a route from construction on:
 // the first route of the counter, then each better one found; a cancelled run's Best() is the shortest route
-// known at that moment, with exact = false. The destructor cancels a running search and waits for it.
+// known at that moment, with exact = false, and the length no route can fall below as far as proven. The
+// destructor cancels a running search and waits for it.
 #pragma once
 
 #include "search/DistanceMatrix.h"
