@@ -146,7 +146,7 @@ void TExactRouteEngine::Search()
     if (method == TMethod::BranchBoundThenTable) {
         TRouteBranchBound race(frame_, control_, options_.bound.value_or(TBound::Both));
         race.LimitWork(THeldKarpTable::WorkFor(frame_.FreeCount()) / kTableUnitsPerWork);
-        const std::vector<int> order = race.Run(known, 0, kRaceShare);
+        const std::vector<int> order = BranchBound(race, known, 0, kRaceShare);
         if (!race.OutOfWork()) {
             if (!order.empty())
                 Finish(order);
@@ -166,21 +166,31 @@ void TExactRouteEngine::Search()
         // linear program takes over from the best route found.
         TRouteBranchBound quick(frame_, control_, TBound::Both);
         quick.LimitWork(kQuickBoundsWork);
-        const std::vector<int> order = quick.Run(known, from, kQuickBoundsShare);
+        const double to = from + (1 - from) * kQuickBoundsShare;
+        const std::vector<int> order = BranchBound(quick, known, from, to);
         if (!quick.OutOfWork()) {
             if (!order.empty())
                 Finish(order);
             return;
         }
         known = frame_.OrderOf(control_.Best().route);
-        from = kQuickBoundsShare;
+        from = to;
     }
-    const std::vector<int> order =
-        TRouteBranchBound(frame_, control_,
-                          options_.bound.value_or(linearProgram ? TBound::LinearProgram : TBound::Both))
-            .Run(known, from, 1);
+    TRouteBranchBound last(frame_, control_,
+                           options_.bound.value_or(linearProgram ? TBound::LinearProgram : TBound::Both));
+    const std::vector<int> order = BranchBound(last, known, from, 1);
     if (!order.empty())
         Finish(order);
+}
+
+std::vector<int> TExactRouteEngine::BranchBound(TRouteBranchBound &search, const std::vector<int> &known,
+                                                double from, double to)
+{
+    std::vector<int> order = search.Run(known, from, to);
+    statistics_.nodes += search.Nodes();
+    statistics_.iterations += search.Iterations();
+    statistics_.rootBound = std::max(statistics_.rootBound, search.RootBound());
+    return order;
 }
 
 bool TExactRouteEngine::SolveWithTable(double progressFrom)

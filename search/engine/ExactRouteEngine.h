@@ -58,6 +58,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -91,6 +92,13 @@ public:
     bool WaitFor(std::chrono::milliseconds timeout);
     void Cancel() { control_.Cancel(); }
 
+    // What the branch and bound did, for benchmarks; read after the search has ended.
+    struct TStatistics {
+        std::uint64_t nodes = 0, iterations = 0; // nodes with a bound of their own; simplex iterations
+        double rootBound = -std::numeric_limits<double>::infinity(); // proven at the root
+    };
+    TStatistics Statistics() const { return statistics_; }
+
     double Progress() const { return control_.Progress(); }
     TRouteResult Best() const { return control_.Best(); }
 
@@ -100,6 +108,9 @@ private:
     bool TableFits() const;
     bool SolveWithTable(double progressFrom); // false when the table could not be had
     void Finish(const std::vector<int> &order);
+    // Runs a branch and bound and adds what it did to the statistics.
+    std::vector<int> BranchBound(TRouteBranchBound &search, const std::vector<int> &known, double from,
+                                 double to);
 
     const TDistanceMatrix &distances_;
     int startsel_, destsel_;
@@ -111,4 +122,5 @@ private:
     std::condition_variable ended_;
     bool running_ = false;
     std::exception_ptr error_;
+    TStatistics statistics_;
 };

@@ -47,7 +47,7 @@ public:
     std::int64_t Enter(int depth, int place, std::int64_t limit) override;
 
     // Simplex iterations and cuts so far, for budgets and reports.
-    std::uint64_t Iterations() const;
+    std::uint64_t Iterations() const override;
     int Cuts() const;
 
     // Rounds of separation and solving at the root and at each other node.

@@ -41,6 +41,8 @@ public:
         return needed ? std::max(bound, strong_->Enter(depth, place, limit)) : bound;
     }
 
+    std::uint64_t Iterations() const override { return cheap_->Iterations() + strong_->Iterations(); }
+
 private:
     std::unique_ptr<TPrefixBound> cheap_, strong_;
     std::vector<char> withStrong_; // per depth: the strong bound's node is there
@@ -83,6 +85,8 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
     for (bool again = true; again && !cancelled_;) {
         done_ = 0;
         legs_ = std::make_unique<TLegUnits>(frame_, bestLength_);
+        if (bound_)
+            iterations_ += bound_->Iterations();
         bound_.reset();
         if (legs_->Bounded()) {
             if (kind_ == TBound::Assignment)
@@ -102,8 +106,10 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
         const double limit = Limit(m_, status_[n]);
         const std::int64_t root = bound_ ? bound_->Root(legs_->UnitsWithin(limit)) : 0;
         ++nodes_;
-        if (bound_)
-            control_.RaiseLowerBound(std::min(bestLength_, legs_->LengthOf(root)));
+        if (bound_) {
+            rootBound_ = std::max(rootBound_, std::min(bestLength_, legs_->LengthOf(root)));
+            control_.RaiseLowerBound(rootBound_);
+        }
         const bool cut = bound_ && legs_->Exceeds(root, limit);
         cancelled_ = control_.Cancelled();
         if (!cut && !cancelled_)
@@ -114,6 +120,9 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
         renew_ = false;
         from_ += (to_ - from_) * std::min(done_, 1.0);
     }
+    if (bound_)
+        iterations_ += bound_->Iterations();
+    bound_.reset();
     if (cancelled_ || outOfWork_)
         return {};
     return bestOrder_;

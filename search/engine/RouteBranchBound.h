@@ -36,6 +36,7 @@
 #include "search/engine/RouteFrame.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
     std::uint64_t Work() const { return work_; }
     // Nodes whose own bound was computed (the root and every node entered).
     std::uint64_t Nodes() const { return nodes_; }
+    // Simplex iterations of the linear program, after Run.
+    std::uint64_t Iterations() const { return iterations_; }
+    // The length no route falls below, proven at the root (-infinity without a bound).
+    double RootBound() const { return rootBound_; }
     // Makes Run stop, with an empty order, once its work passes `work` (0: never).
     // Its progress then runs with the larger of its share of the tree and the share of `work` done.
     void LimitWork(std::uint64_t work) { workLimit_ = work; }
@@ -102,7 +107,8 @@ private:
     std::vector<char> zerosBelow_; // per position: the best's digits below it are all 0
     double bestLength_ = 0;
     double done_ = 0, from_ = 0, to_ = 1;
-    std::uint64_t work_ = 0, workLimit_ = 0, settled_ = 0, nodes_ = 0;
+    std::uint64_t work_ = 0, workLimit_ = 0, settled_ = 0, nodes_ = 0, iterations_ = 0;
+    double rootBound_ = -std::numeric_limits<double>::infinity();
     bool cancelled_ = false;
     bool outOfWork_ = false;
     bool renew_ = false; // the units are to be renewed for a far shorter best route
