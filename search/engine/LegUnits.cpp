@@ -122,5 +122,7 @@ double TLegUnits::LengthOf(std::int64_t units) const
         whole = std::nextafter(whole, -kInf);
     // Scaling by a power of two is exact, except among the subnormal numbers.
     const double length = whole * unit_;
+    if (std::isinf(length)) // beyond the doubles: the sums go there too, or to DBL_MAX
+        return length > 0 ? DBL_MAX : length;
     return length != 0 && std::fabs(length) < DBL_MIN ? std::nextafter(length, -kInf) : length;
 }
