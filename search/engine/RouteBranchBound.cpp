@@ -249,6 +249,8 @@ double TRouteBranchBound::Visit(int position, const TChild &child, double left, 
         const double limit = Limit(position, status_[p]);
         work_ += static_cast<std::uint64_t>((position + 2) * (position + 2));
         ++nodes_;
+        // Looked at per node, as with many places a node takes long and few subtrees settle.
+        outOfWork_ = outOfWork_ || (workLimit_ != 0 && work_ > workLimit_);
         const std::int64_t bound =
             bound_ ? bound_->Enter(m_ - position - 1, child.place, legs_->UnitsWithin(limit)) : 0;
         cancelled_ = cancelled_ || control_.Cancelled(); // a node's bound takes long with many places
