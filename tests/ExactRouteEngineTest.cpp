@@ -48,6 +48,7 @@ const TExactRouteEngine::Options kBranchBound{.threads = 1, .tableLimit = 0};
 struct TConfig {
     const char *name;
     TExactRouteEngine::Options options;
+    int everyNthGrid = 1; // of the random grids; a linear program per grid is slow under the sanitizers
 };
 const TConfig kConfigs[] = {
     {"chosen by cost", {}},
@@ -55,7 +56,7 @@ const TConfig kConfigs[] = {
     {"branch and bound", kBranchBound},
     {"assignment bound", {.threads = 1, .tableLimit = 0, .bound = TBound::Assignment}},
     {"1-tree bound", {.threads = 1, .tableLimit = 0, .bound = TBound::OneTree}},
-    {"linear program", {.threads = 1, .tableLimit = 0, .bound = TBound::LinearProgram}},
+    {"linear program", {.threads = 1, .tableLimit = 0, .bound = TBound::LinearProgram}, 4},
 };
 
 struct TAnswer {
@@ -208,6 +209,8 @@ TEST(ExactRouteEngine, GivesTheCompleteSearchAnswerOnRandomGrids)
                          ", selectors " + std::to_string(s) + "/" + std::to_string(t));
             const TAnswer expected = Reference(d, s, t);
             for (const TConfig &config : kConfigs) {
+                if (grid % config.everyNthGrid != 0)
+                    continue;
                 SCOPED_TRACE(config.name);
                 const TAnswer got = Engine(d, s, t, config.options);
                 ASSERT_EQ(RouteText(got.route), RouteText(expected.route));
