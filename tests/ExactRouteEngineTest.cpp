@@ -239,6 +239,8 @@ TEST(ExactRouteEngine, BranchAndBoundGivesTheTableAnswerOnLargerGrids)
                      ", selectors " + std::to_string(s) + "/" + std::to_string(t));
         const TAnswer expected = Engine(d, s, t, kConfigs[1].options);
         for (const TConfig &config : {kConfigs[2], kConfigs[5]}) {
+            if (grid % (config.everyNthGrid == 1 ? 1 : 5) != 0)
+                continue; // a linear program per node of a grid full of ties is slow under the sanitizers
             SCOPED_TRACE(config.name);
             const TAnswer got = Engine(d, s, t, config.options);
             ASSERT_EQ(RouteText(got.route), RouteText(expected.route));

@@ -165,7 +165,7 @@ void TExactRouteEngine::Search()
         // of a few per cent that the 1-tree leaves on structured grids), the
         // linear program takes over from the best route found.
         TRouteBranchBound quick(frame_, control_, TBound::Both);
-        quick.LimitWork(kQuickBoundsWork);
+        quick.LimitWork(kQuickBoundsWork, true);
         const double to = from + (1 - from) * kQuickBoundsShare;
         const std::vector<int> order = BranchBound(quick, known, from, to);
         if (!quick.OutOfWork()) {

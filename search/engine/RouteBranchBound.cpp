@@ -110,6 +110,8 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
             rootBound_ = std::max(rootBound_, std::min(bestLength_, legs_->LengthOf(root)));
             control_.RaiseLowerBound(rootBound_);
         }
+        if (unlessSettled_ && bound_ && legs_->LengthOf(root) >= bestLength_)
+            workLimit_ = 0;
         const bool cut = bound_ && legs_->Exceeds(root, limit);
         cancelled_ = control_.Cancelled();
         if (!cut && !cancelled_)

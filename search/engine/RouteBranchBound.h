@@ -64,7 +64,13 @@ public:
     double RootBound() const { return rootBound_; }
     // Makes Run stop, with an empty order, once its work passes `work` (0: never).
     // Its progress then runs with the larger of its share of the tree and the share of `work` done.
-    void LimitWork(std::uint64_t work) { workLimit_ = work; }
+    // With `unlessSettled`, the limit goes once the root's bound reaches the known
+    // route's length: only the order of ties is open then, which no other bound settles faster.
+    void LimitWork(std::uint64_t work, bool unlessSettled = false)
+    {
+        workLimit_ = work;
+        unlessSettled_ = unlessSettled;
+    }
     bool OutOfWork() const { return outOfWork_; }
 
 private:
@@ -111,5 +117,6 @@ private:
     double rootBound_ = -std::numeric_limits<double>::infinity();
     bool cancelled_ = false;
     bool outOfWork_ = false;
+    bool unlessSettled_ = false;
     bool renew_ = false; // the units are to be renewed for a far shorter best route
 };
