@@ -1,6 +1,8 @@
 // Benchmarks of the exact route engine: time and peak memory per complete run
 // on the three kinds of grid (random asymmetric, plane, road-like) in every
-// selector case, and the speed-up over the complete counter search at 11 places.
+// selector case, the speed-up over the complete counter search at 11 places,
+// and the public instances of TSPLIB up to 200 places against their published
+// optimum (files in bench/tsplib, see its README), each for at most a minute.
 //
 // Peak memory is the process's resident high-water mark (VmHWM), reset before
 // each run through /proc/self/clear_refs, so it includes the program itself.
@@ -8,9 +10,11 @@
 #include "search/engine/ExactRouteEngine.h"
 
 #include "BenchGrids.h"
+#include "TsplibInstance.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -97,6 +101,54 @@ void BM_Engine11(benchmark::State &state)
             referenceSeconds / (total.count() / static_cast<double>(state.iterations()));
 }
 
+// TSPLIB's instances up to 200 places with their published optimal round trips.
+const std::pair<const char *, double> kInstances[] = {
+    {"br17.atsp", 39},       {"ftv33.atsp", 1286},    {"ftv35.atsp", 1473},   {"ftv38.atsp", 1530},
+    {"p43.atsp", 5620},      {"ftv44.atsp", 1613},    {"ftv47.atsp", 1776},   {"ry48p.atsp", 14422},
+    {"ft53.atsp", 6905},     {"ftv55.atsp", 1608},    {"ftv64.atsp", 1839},   {"ft70.atsp", 38673},
+    {"ftv70.atsp", 1950},    {"kro124p.atsp", 36230}, {"ftv170.atsp", 2755},  {"burma14.tsp", 3323},
+    {"ulysses16.tsp", 6859}, {"gr17.tsp", 2085},      {"gr21.tsp", 2707},     {"ulysses22.tsp", 7013},
+    {"gr24.tsp", 1272},      {"fri26.tsp", 937},      {"bayg29.tsp", 1610},   {"bays29.tsp", 2020},
+    {"dantzig42.tsp", 699},  {"swiss42.tsp", 1273},   {"att48.tsp", 10628},   {"gr48.tsp", 5046},
+    {"hk48.tsp", 11461},     {"eil51.tsp", 426},      {"berlin52.tsp", 7542}, {"brazil58.tsp", 25395},
+    {"st70.tsp", 675},       {"eil76.tsp", 538},      {"pr76.tsp", 108159},   {"gr96.tsp", 55209},
+    {"rat99.tsp", 1211},     {"kroA100.tsp", 21282},  {"kroB100.tsp", 22141}, {"kroC100.tsp", 20749},
+    {"kroD100.tsp", 21294},  {"kroE100.tsp", 22068},  {"rd100.tsp", 7910},    {"eil101.tsp", 629},
+    {"lin105.tsp", 14379},   {"pr107.tsp", 44303},    {"gr120.tsp", 6942},    {"pr124.tsp", 59030},
+    {"bier127.tsp", 118282}, {"ch130.tsp", 6110},     {"pr136.tsp", 96772},   {"gr137.tsp", 69853},
+    {"pr144.tsp", 58537},    {"ch150.tsp", 6528},     {"kroA150.tsp", 26524}, {"kroB150.tsp", 26130},
+    {"pr152.tsp", 73682},    {"u159.tsp", 42080},     {"si175.tsp", 21407},   {"brg180.tsp", 1950},
+    {"rat195.tsp", 2323},    {"d198.tsp", 15780},     {"kroA200.tsp", 29368}, {"kroB200.tsp", 29437},
+};
+constexpr std::chrono::seconds kInstanceLimit{60};
+
+// Argument: the instance. A round trip from the first place, the whole engine
+// as the window runs it; counters: proven (1) or cancelled at the limit (0),
+// the gap left (per cent over the proven lower bound), nodes, simplex
+// iterations and the gap of the root's bound to the optimum.
+void BM_PublicInstance(benchmark::State &state)
+{
+    const auto &[name, optimum] = kInstances[state.range(0)];
+    const TDistanceMatrix d = TsplibInstance::Read(std::string(TRASSILO_BENCH_DATA) + "/tsplib/" + name);
+    state.SetLabel(std::string(name) + ", " + std::to_string(d.Places()) + " places");
+    for (auto _ : state) {
+        TExactRouteEngine engine(d, 1, 1);
+        engine.Start();
+        if (!engine.WaitFor(kInstanceLimit)) {
+            engine.Cancel();
+            engine.WaitFor(kInstanceLimit);
+        }
+        const TRouteResult best = engine.Best();
+        const TExactRouteEngine::TStatistics statistics = engine.Statistics();
+        state.counters["proven"] = best.exact ? 1 : 0;
+        state.counters["right"] = best.dist == optimum || !best.exact ? 1 : 0;
+        state.counters["gap_pct"] = 100 * (best.dist - best.lowerBound) / std::max(1.0, best.lowerBound);
+        state.counters["nodes"] = static_cast<double>(statistics.nodes);
+        state.counters["lp_iterations"] = static_cast<double>(statistics.iterations);
+        state.counters["root_gap_pct"] = 100 * (optimum - statistics.rootBound) / optimum;
+    }
+}
+
 // Every selector case of one kind of grid at m free places.
 void Cases(benchmark::internal::Benchmark *b, int m, int kind)
 {
@@ -127,6 +179,11 @@ BENCHMARK(BM_Engine)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PublicInstance)
+    ->DenseRange(0, static_cast<int>(std::size(kInstances)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_CompleteSearch11)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -3,6 +3,7 @@
 #include "search/engine/AvailableMemory.h"
 #include "search/engine/LegUnits.h"
 #include "search/engine/RoundedSum.h"
+#include "search/engine/SubtourCuts.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ const TExactRouteEngine::Options kBranchBound{.threads = 1, .tableLimit = 0};
 struct TConfig {
     const char *name;
     TExactRouteEngine::Options options;
+    int everyNthGrid = 1; // of the random grids; a linear program per grid is slow under the sanitizers
 };
 const TConfig kConfigs[] = {
     {"chosen by cost", {}},
@@ -54,6 +56,7 @@ const TConfig kConfigs[] = {
     {"branch and bound", kBranchBound},
     {"assignment bound", {.threads = 1, .tableLimit = 0, .bound = TBound::Assignment}},
     {"1-tree bound", {.threads = 1, .tableLimit = 0, .bound = TBound::OneTree}},
+    {"linear program", {.threads = 1, .tableLimit = 0, .bound = TBound::LinearProgram}, 4},
 };
 
 struct TAnswer {
@@ -206,6 +209,8 @@ TEST(ExactRouteEngine, GivesTheCompleteSearchAnswerOnRandomGrids)
                          ", selectors " + std::to_string(s) + "/" + std::to_string(t));
             const TAnswer expected = Reference(d, s, t);
             for (const TConfig &config : kConfigs) {
+                if (grid % config.everyNthGrid != 0)
+                    continue;
                 SCOPED_TRACE(config.name);
                 const TAnswer got = Engine(d, s, t, config.options);
                 ASSERT_EQ(RouteText(got.route), RouteText(expected.route));
@@ -233,9 +238,14 @@ TEST(ExactRouteEngine, BranchAndBoundGivesTheTableAnswerOnLargerGrids)
                      (symmetric ? ", symmetric" : "") + ", places " + std::to_string(places) +
                      ", selectors " + std::to_string(s) + "/" + std::to_string(t));
         const TAnswer expected = Engine(d, s, t, kConfigs[1].options);
-        const TAnswer got = Engine(d, s, t, kBranchBound);
-        ASSERT_EQ(RouteText(got.route), RouteText(expected.route));
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(got.dist), std::bit_cast<std::uint64_t>(expected.dist));
+        for (const TConfig &config : {kConfigs[2], kConfigs[5]}) {
+            if (grid % (config.everyNthGrid == 1 ? 1 : 5) != 0)
+                continue; // a linear program per node of a grid full of ties is slow under the sanitizers
+            SCOPED_TRACE(config.name);
+            const TAnswer got = Engine(d, s, t, config.options);
+            ASSERT_EQ(RouteText(got.route), RouteText(expected.route));
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(got.dist), std::bit_cast<std::uint64_t>(expected.dist));
+        }
     }
 }
 

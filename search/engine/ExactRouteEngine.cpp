@@ -23,6 +23,15 @@ constexpr std::uint64_t kEnumerationSlice = 4096; // routes between looks at the
 // racing it, the branch and bound gets about half the table's time.
 constexpr std::uint64_t kTableUnitsPerWork = 400;
 
+using TBound = TRouteBranchBound::TBound;
+
+// Beyond the table, the cheap bounds get this much work (about a second)
+// before the linear program takes over, and this share of the progress.
+constexpr std::uint64_t kQuickBoundsWork = std::uint64_t{1} << 22;
+constexpr double kQuickBoundsShare = 0.2;
+// The linear program has a column per leg: up to 90,000 of them.
+constexpr int kLinearProgramUpTo = 300;
+
 int Threads(int wanted)
 {
     if (wanted > 0)
@@ -135,9 +144,9 @@ void TExactRouteEngine::Search()
         return;
     double from = 0;
     if (method == TMethod::BranchBoundThenTable) {
-        TRouteBranchBound race(frame_, control_, options_.bound);
+        TRouteBranchBound race(frame_, control_, options_.bound.value_or(TBound::Both));
         race.LimitWork(THeldKarpTable::WorkFor(frame_.FreeCount()) / kTableUnitsPerWork);
-        const std::vector<int> order = race.Run(known, 0, kRaceShare);
+        const std::vector<int> order = BranchBound(race, known, 0, kRaceShare);
         if (!race.OutOfWork()) {
             if (!order.empty())
                 Finish(order);
@@ -150,9 +159,38 @@ void TExactRouteEngine::Search()
         known = frame_.OrderOf(control_.Best().route);
         from = kRaceShare;
     }
-    const std::vector<int> order = TRouteBranchBound(frame_, control_, options_.bound).Run(known, from, 1);
+    const bool linearProgram = frame_.FreeCount() <= kLinearProgramUpTo;
+    if (!options_.bound && linearProgram) {
+        // The cheap bounds settle most grids at once; where they do not (a gap
+        // of a few per cent that the 1-tree leaves on structured grids), the
+        // linear program takes over from the best route found.
+        TRouteBranchBound quick(frame_, control_, TBound::Both);
+        quick.LimitWork(kQuickBoundsWork, true);
+        const double to = from + (1 - from) * kQuickBoundsShare;
+        const std::vector<int> order = BranchBound(quick, known, from, to);
+        if (!quick.OutOfWork()) {
+            if (!order.empty())
+                Finish(order);
+            return;
+        }
+        known = frame_.OrderOf(control_.Best().route);
+        from = to;
+    }
+    TRouteBranchBound last(frame_, control_,
+                           options_.bound.value_or(linearProgram ? TBound::LinearProgram : TBound::Both));
+    const std::vector<int> order = BranchBound(last, known, from, 1);
     if (!order.empty())
         Finish(order);
+}
+
+std::vector<int> TExactRouteEngine::BranchBound(TRouteBranchBound &search, const std::vector<int> &known,
+                                                double from, double to)
+{
+    std::vector<int> order = search.Run(known, from, to);
+    statistics_.nodes += search.Nodes();
+    statistics_.iterations += search.Iterations();
+    statistics_.rootBound = std::max(statistics_.rootBound, search.RootBound());
+    return order;
 }
 
 bool TExactRouteEngine::SolveWithTable(double progressFrom)

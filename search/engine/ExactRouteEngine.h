@@ -9,7 +9,8 @@
 // first in counter order. Distances may be negative, zero, equal, asymmetric or
 // so large that sums overflow to infinity.
 //
-// Method, by the number m of free places and the cost each would take:
+// Why the answer is exact: README.md in this folder. Method, by the number m
+// of free places and the cost each would take:
 // - a good route first (TRouteHeuristic), shown at once;
 // - up to 13 free places the table at once (a millisecond of work);
 // - a depth-first branch and bound (TRouteBranchBound) with exact lower
@@ -23,6 +24,11 @@
 //   counter order read from it (TCounterOrderWalk). So a run takes at most
 //   about one and a half times the table, usually far less, and more places
 //   never cost much less than fewer on the same kind of grid;
+// - beyond the table, the branch and bound with the cheap bounds for about a
+//   second of work; where that does not settle the grid (structured grids
+//   with a gap of a few per cent), up to 300 free places, the branch and bound
+//   again from the best route found, now bounded by the linear program
+//   (TLinearProgramBound);
 // - a matrix with an infinite or NaN leg (the grid never gives one) is solved
 //   by the complete enumeration, whose rules for NaN lengths only it defines.
 //
@@ -39,7 +45,8 @@
 // may be called from any thread at any time. A cancel takes effect within a
 // few milliseconds (tens of them with a thousand places or more). Best() holds a route from construction on:
 // the first route of the counter, then each better one found; a cancelled run's Best() is the shortest route
-// known at that moment, with exact = false. The destructor cancels a running search and waits for it.
+// known at that moment, with exact = false, and the length no route can fall below as far as proven. The
+// destructor cancels a running search and waits for it.
 #pragma once
 
 #include "search/DistanceMatrix.h"
@@ -51,7 +58,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class TExactRouteEngine {
@@ -60,7 +69,8 @@ public:
         int threads = 0;                                   // for the table; 0: the machine's cores, at most 4
         std::uint64_t tableLimit = std::uint64_t{1} << 30; // most bytes for the table; 0: never the table
         bool branchBoundFirst = true; // false: the table at once, where it can serve (for tests)
-        TRouteBranchBound::TBound bound = TRouteBranchBound::TBound::Both;
+        // The branch and bound's bound; none: chosen by cost (see Search).
+        std::optional<TRouteBranchBound::TBound> bound = std::nullopt;
     };
     enum class TMethod { Fixed, Enumeration, Table, BranchBound, BranchBoundThenTable };
 
@@ -82,6 +92,13 @@ public:
     bool WaitFor(std::chrono::milliseconds timeout);
     void Cancel() { control_.Cancel(); }
 
+    // What the branch and bound did, for benchmarks; read after the search has ended.
+    struct TStatistics {
+        std::uint64_t nodes = 0, iterations = 0; // nodes with a bound of their own; simplex iterations
+        double rootBound = -std::numeric_limits<double>::infinity(); // proven at the root
+    };
+    TStatistics Statistics() const { return statistics_; }
+
     double Progress() const { return control_.Progress(); }
     TRouteResult Best() const { return control_.Best(); }
 
@@ -91,6 +108,9 @@ private:
     bool TableFits() const;
     bool SolveWithTable(double progressFrom); // false when the table could not be had
     void Finish(const std::vector<int> &order);
+    // Runs a branch and bound and adds what it did to the statistics.
+    std::vector<int> BranchBound(TRouteBranchBound &search, const std::vector<int> &known, double from,
+                                 double to);
 
     const TDistanceMatrix &distances_;
     int startsel_, destsel_;
@@ -102,4 +122,5 @@ private:
     std::condition_variable ended_;
     bool running_ = false;
     std::exception_ptr error_;
+    TStatistics statistics_;
 };

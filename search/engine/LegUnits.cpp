@@ -113,3 +113,16 @@ std::int64_t TLegUnits::UnitsWithin(double limit) const
     const double units = std::floor(limit / unit_);
     return static_cast<std::int64_t>(std::clamp(units, -kClamp, kClamp));
 }
+
+double TLegUnits::LengthOf(std::int64_t units) const
+{
+    // Converting may round up; then one step down.
+    double whole = static_cast<double>(units);
+    if (std::fabs(whole) >= 0x1p62 || static_cast<std::int64_t>(whole) > units)
+        whole = std::nextafter(whole, -kInf);
+    // Scaling by a power of two is exact, except among the subnormal numbers.
+    const double length = whole * unit_;
+    if (std::isinf(length)) // beyond the doubles: the sums go there too, or to DBL_MAX
+        return length > 0 ? DBL_MAX : length;
+    return length != 0 && std::fabs(length) < DBL_MIN ? std::nextafter(length, -kInf) : length;
+}

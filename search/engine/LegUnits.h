@@ -46,6 +46,10 @@ public:
     {
         return !(static_cast<double>(units) * unit_ <= limit);
     }
+    // A length that no route of at least `units` units falls below (unless it
+    // takes a capped leg, and so is longer than the route in hand): Unit() times
+    // `units`, rounded down.
+    double LengthOf(std::int64_t units) const;
     // The largest whole number of units within `limit`, clamped to +-2^62.
     std::int64_t UnitsWithin(double limit) const;
     // True when a route of length `known` would cap far more legs far lower, as

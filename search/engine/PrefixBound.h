@@ -49,4 +49,6 @@ public:
     // The child of the node at `depth` that fixes `place` before its first place;
     // becomes the node at depth + 1. Returns that node's bound.
     virtual std::int64_t Enter(int depth, int place, std::int64_t limit) = 0;
+    // Simplex iterations so far, for a bound that solves linear programs.
+    virtual std::uint64_t Iterations() const { return 0; }
 };

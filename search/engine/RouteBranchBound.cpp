@@ -1,48 +1,51 @@
 #include "search/engine/RouteBranchBound.h"
 
 #include "search/engine/AssignmentBound.h"
+#include "search/engine/LinearProgramBound.h"
 #include "search/engine/OneTreeBound.h"
 #include "search/engine/RoundedSum.h"
 #include "search/engine/SearchControl.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
-// The larger of the assignment bound and the 1-tree bound; the cheap
-// assignment bound goes first, and where it cuts, the 1-tree is not needed.
-class TBothBounds : public TPrefixBound {
+// The larger of two bounds: the cheap assignment bound goes first, and where
+// it cuts, the stronger one (1-tree or linear program) is not needed.
+class TPairBound : public TPrefixBound {
 public:
-    TBothBounds(const TLegUnits &legs, const TSearchControl &control)
-        : assignment_(legs, control), oneTree_(legs, control),
-          withOneTree_(static_cast<std::size_t>(legs.Size()), 0)
+    TPairBound(int size, std::unique_ptr<TPrefixBound> cheap, std::unique_ptr<TPrefixBound> strong)
+        : cheap_(std::move(cheap)), strong_(std::move(strong)), withStrong_(static_cast<std::size_t>(size), 0)
     {
     }
 
     std::int64_t Root(std::int64_t limit) override
     {
-        withOneTree_[0] = 1;
-        return std::max(assignment_.Root(limit), oneTree_.Root(limit));
+        withStrong_[0] = 1;
+        const std::int64_t cheap = cheap_->Root(limit);
+        return std::max(cheap, strong_->Root(limit));
     }
     std::int64_t Quick(int depth, int place) const override
     {
-        const std::int64_t quick = assignment_.Quick(depth, place);
-        return withOneTree_[static_cast<std::size_t>(depth)] ? std::max(quick, oneTree_.Quick(depth, place))
-                                                             : quick;
+        const std::int64_t quick = cheap_->Quick(depth, place);
+        return withStrong_[static_cast<std::size_t>(depth)] ? std::max(quick, strong_->Quick(depth, place))
+                                                            : quick;
     }
     std::int64_t Enter(int depth, int place, std::int64_t limit) override
     {
-        const std::int64_t bound = assignment_.Enter(depth, place, limit);
-        const bool needed = bound <= limit && withOneTree_[static_cast<std::size_t>(depth)];
-        withOneTree_[static_cast<std::size_t>(depth + 1)] = needed;
-        return needed ? std::max(bound, oneTree_.Enter(depth, place, limit)) : bound;
+        const std::int64_t bound = cheap_->Enter(depth, place, limit);
+        const bool needed = bound <= limit && withStrong_[static_cast<std::size_t>(depth)];
+        withStrong_[static_cast<std::size_t>(depth + 1)] = needed;
+        return needed ? std::max(bound, strong_->Enter(depth, place, limit)) : bound;
     }
 
+    std::uint64_t Iterations() const override { return cheap_->Iterations() + strong_->Iterations(); }
+
 private:
-    TAssignmentBound assignment_;
-    TOneTreeBound oneTree_;
-    std::vector<char> withOneTree_; // per depth: the 1-tree's node is there
+    std::unique_ptr<TPrefixBound> cheap_, strong_;
+    std::vector<char> withStrong_; // per depth: the strong bound's node is there
 };
 
 constexpr double kRoomPower = 3; // a subtree's work grows about with the cube of its room
@@ -82,6 +85,8 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
     for (bool again = true; again && !cancelled_;) {
         done_ = 0;
         legs_ = std::make_unique<TLegUnits>(frame_, bestLength_);
+        if (bound_)
+            iterations_ += bound_->Iterations();
         bound_.reset();
         if (legs_->Bounded()) {
             if (kind_ == TBound::Assignment)
@@ -89,12 +94,25 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
             else if (kind_ == TBound::OneTree)
                 bound_ = std::make_unique<TOneTreeBound>(*legs_, control_);
             else
-                bound_ = std::make_unique<TBothBounds>(*legs_, control_);
+                bound_ = std::make_unique<TPairBound>(
+                    legs_->Size(), std::make_unique<TAssignmentBound>(*legs_, control_),
+                    kind_ == TBound::LinearProgram
+                        ? std::unique_ptr<TPrefixBound>(
+                              std::make_unique<TLinearProgramBound>(*legs_, control_))
+                        : std::make_unique<TOneTreeBound>(*legs_, control_));
         }
         SetLimits(m_);
         SetStatus(m_);
         const double limit = Limit(m_, status_[n]);
-        const bool cut = bound_ && legs_->Exceeds(bound_->Root(legs_->UnitsWithin(limit)), limit);
+        const std::int64_t root = bound_ ? bound_->Root(legs_->UnitsWithin(limit)) : 0;
+        ++nodes_;
+        if (bound_) {
+            rootBound_ = std::max(rootBound_, std::min(bestLength_, legs_->LengthOf(root)));
+            control_.RaiseLowerBound(rootBound_);
+        }
+        if (unlessSettled_ && bound_ && legs_->LengthOf(root) >= bestLength_)
+            workLimit_ = 0;
+        const bool cut = bound_ && legs_->Exceeds(root, limit);
         cancelled_ = control_.Cancelled();
         if (!cut && !cancelled_)
             Expand(m_, 1.0);
@@ -104,6 +122,9 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
         renew_ = false;
         from_ += (to_ - from_) * std::min(done_, 1.0);
     }
+    if (bound_)
+        iterations_ += bound_->Iterations();
+    bound_.reset();
     if (cancelled_ || outOfWork_)
         return {};
     return bestOrder_;
@@ -229,6 +250,9 @@ double TRouteBranchBound::Visit(int position, const TChild &child, double left, 
     } else {
         const double limit = Limit(position, status_[p]);
         work_ += static_cast<std::uint64_t>((position + 2) * (position + 2));
+        ++nodes_;
+        // Looked at per node, as with many places a node takes long and few subtrees settle.
+        outOfWork_ = outOfWork_ || (workLimit_ != 0 && work_ > workLimit_);
         const std::int64_t bound =
             bound_ ? bound_->Enter(m_ - position - 1, child.place, legs_->UnitsWithin(limit)) : 0;
         cancelled_ = cancelled_ || control_.Cancelled(); // a node's bound takes long with many places

@@ -36,6 +36,7 @@
 #include "search/engine/RouteFrame.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -43,7 +44,7 @@ class TSearchControl;
 
 class TRouteBranchBound {
 public:
-    enum class TBound { Assignment, OneTree, Both };
+    enum class TBound { Assignment, OneTree, Both, LinearProgram };
 
     TRouteBranchBound(const TRouteFrame &frame, TSearchControl &control, TBound bound);
     ~TRouteBranchBound();
@@ -55,9 +56,21 @@ public:
 
     // Work done so far: per node entered, the square of its places (its bound's cost).
     std::uint64_t Work() const { return work_; }
+    // Nodes whose own bound was computed (the root and every node entered).
+    std::uint64_t Nodes() const { return nodes_; }
+    // Simplex iterations of the linear program, after Run.
+    std::uint64_t Iterations() const { return iterations_; }
+    // The length no route falls below, proven at the root (-infinity without a bound).
+    double RootBound() const { return rootBound_; }
     // Makes Run stop, with an empty order, once its work passes `work` (0: never).
     // Its progress then runs with the larger of its share of the tree and the share of `work` done.
-    void LimitWork(std::uint64_t work) { workLimit_ = work; }
+    // With `unlessSettled`, the limit goes once the root's bound reaches the known
+    // route's length: only the order of ties is open then, which no other bound settles faster.
+    void LimitWork(std::uint64_t work, bool unlessSettled = false)
+    {
+        workLimit_ = work;
+        unlessSettled_ = unlessSettled;
+    }
     bool OutOfWork() const { return outOfWork_; }
 
 private:
@@ -100,8 +113,10 @@ private:
     std::vector<char> zerosBelow_; // per position: the best's digits below it are all 0
     double bestLength_ = 0;
     double done_ = 0, from_ = 0, to_ = 1;
-    std::uint64_t work_ = 0, workLimit_ = 0, settled_ = 0;
+    std::uint64_t work_ = 0, workLimit_ = 0, settled_ = 0, nodes_ = 0, iterations_ = 0;
+    double rootBound_ = -std::numeric_limits<double>::infinity();
     bool cancelled_ = false;
     bool outOfWork_ = false;
+    bool unlessSettled_ = false;
     bool renew_ = false; // the units are to be renewed for a far shorter best route
 };

@@ -6,12 +6,16 @@
 #include "search/engine/RouteFrame.h"
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 
 struct TRouteResult {
     TRoute route;       // place index per route position
     double dist = 0;    // its length, legs added in route order
     bool exact = false; // true once the run has completed: the counter search's answer
+    // No route is shorter than this (proven); -infinity while nothing is proven,
+    // dist once the run has completed.
+    double lowerBound = -std::numeric_limits<double>::infinity();
 };
 
 class TSearchControl {
@@ -22,6 +26,8 @@ public:
     // Share of the work done, 0..1; never moves backwards.
     double Progress() const { return progress_.load(std::memory_order_relaxed); }
     void RaiseProgress(double share);
+    // Records that no route is shorter than `length`; the largest such length is kept.
+    void RaiseLowerBound(double length);
 
     // Keeps the route as the best known when none is known yet or it is strictly shorter.
     void Offer(const TRoute &route, double dist);
@@ -32,6 +38,7 @@ public:
 private:
     std::atomic<bool> cancelled_{false};
     std::atomic<double> progress_{0.0};
+    std::atomic<double> lowerBound_{-std::numeric_limits<double>::infinity()};
     mutable std::mutex mutex_;
     TRouteResult best_;
     bool known_ = false;

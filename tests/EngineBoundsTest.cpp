@@ -1,0 +1,245 @@
+// The engine's parts on their own: the subtour cuts, each lower bound against
+// the exact shortest completion, the work the branch and bound needs with each
+// bound (so a bound that loses strength fails), and public instances with
+// their published optimum.
+#include "TsplibInstance.h"
+#include "bench/BenchGrids.h"
+#include "search/engine/AssignmentBound.h"
+#include "search/engine/ExactRouteEngine.h"
+#include "search/engine/LinearProgramBound.h"
+#include "search/engine/OneTreeBound.h"
+#include "search/engine/RouteBranchBound.h"
+#include "search/engine/SubtourCuts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TBound = TRouteBranchBound::TBound;
+
+// A mix of random cycle covers: one leg out of and one into every place, as in the program.
+std::vector<double> CycleCoverMix(int n, std::mt19937 &rng)
+{
+    std::vector<double> x(static_cast<std::size_t>(n * n), 0.0);
+    const int covers = 1 + static_cast<int>(rng() % 3);
+    for (int k = 0; k < covers; ++k) {
+        std::vector<int> next(static_cast<std::size_t>(n));
+        do {
+            std::iota(next.begin(), next.end(), 0);
+            std::shuffle(next.begin(), next.end(), rng);
+        } while ([&] {
+            for (int a = 0; a < n; ++a)
+                if (next[static_cast<std::size_t>(a)] == a)
+                    return true;
+            return false;
+        }());
+        for (int a = 0; a < n; ++a)
+            x[static_cast<std::size_t>(a * n + next[static_cast<std::size_t>(a)])] += 1.0 / covers;
+    }
+    return x;
+}
+
+double WeightOut(int n, const std::vector<double> &x, const std::vector<char> &in)
+{
+    double out = 0;
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            if (in[static_cast<std::size_t>(a)] && !in[static_cast<std::size_t>(b)])
+                out += x[static_cast<std::size_t>(a * n + b)];
+    return out;
+}
+
+} // namespace
+
+TEST(SubtourCuts, FindTheMinimumCutAndOnlySetsThatBreakTheRule)
+{
+    std::mt19937 rng(31);
+    for (int trial = 0; trial < 400; ++trial) {
+        const int n = 2 + static_cast<int>(rng() % 8);
+        const std::vector<double> x = CycleCoverMix(n, rng);
+        double least = std::numeric_limits<double>::infinity();
+        for (std::uint32_t set = 1; set + 1 < (std::uint32_t{1} << n); ++set) {
+            std::vector<char> in(static_cast<std::size_t>(n));
+            for (int v = 0; v < n; ++v)
+                in[static_cast<std::size_t>(v)] = (set >> v) & 1;
+            least = std::min(least, WeightOut(n, x, in));
+        }
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        EXPECT_NEAR(SubtourCuts::MinimumCut(n, x), 2 * least, 1e-9);
+        const auto sets = SubtourCuts::Violated(n, x, 1e-6, 100);
+        EXPECT_EQ(sets.empty(), least >= 1 - 1e-6);
+        for (const auto &set : sets) {
+            std::vector<char> in(static_cast<std::size_t>(n), 0);
+            for (const int v : set)
+                in[static_cast<std::size_t>(v)] = 1;
+            EXPECT_FALSE(in[static_cast<std::size_t>(n - 1)]);
+            EXPECT_LT(WeightOut(n, x, in), 1 - 1e-6);
+        }
+    }
+}
+
+namespace {
+
+std::unique_ptr<TPrefixBound> MakeBound(TBound kind, const TLegUnits &legs, const TSearchControl &control)
+{
+    switch (kind) {
+    case TBound::Assignment:
+        return std::make_unique<TAssignmentBound>(legs, control);
+    case TBound::OneTree:
+        return std::make_unique<TOneTreeBound>(legs, control);
+    default:
+        return std::make_unique<TLinearProgramBound>(legs, control);
+    }
+}
+
+// The fewest units of a beginning: from the ends through every open place into `first`.
+std::int64_t ShortestBeginning(const TLegUnits &legs, std::vector<int> open, int first)
+{
+    const int ends = legs.Size() - 1;
+    std::sort(open.begin(), open.end());
+    std::int64_t least = std::numeric_limits<std::int64_t>::max();
+    do {
+        std::int64_t units = 0;
+        int at = ends;
+        for (const int place : open) {
+            units += legs.Units(at, place);
+            at = place;
+        }
+        units += at == first ? 0 : legs.Units(at, first);
+        least = std::min(least, units);
+    } while (std::next_permutation(open.begin(), open.end()));
+    return least;
+}
+
+} // namespace
+
+// Each bound, at the root and along a random path of nodes, never exceeds
+// the fewest units any completion of the node has; nor does a quick bound for
+// a child exceed that child's.
+TEST(PrefixBounds, NeverExceedTheShortestCompletion)
+{
+    std::mt19937 rng(5);
+    for (int grid = 0; grid < 120; ++grid) {
+        const int places = 3 + static_cast<int>(rng() % 6);
+        TDistanceMatrix d(places);
+        const bool symmetric = rng() % 2 == 0;
+        for (int a = 0; a < places; ++a)
+            for (int b = 0; b < places; ++b)
+                if (a != b && (!symmetric || a < b)) {
+                    const double v = static_cast<double>(rng() % (grid % 3 == 0 ? 3 : 100));
+                    d.SetLeg(a, b, v);
+                    if (symmetric)
+                        d.SetLeg(b, a, v);
+                }
+        const int s = static_cast<int>(rng() % 3), t = static_cast<int>(rng() % 3);
+        const TRouteFrame frame(d, s, t);
+        const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
+        const TSearchControl control;
+        const int m = frame.FreeCount();
+        for (const TBound kind : {TBound::Assignment, TBound::OneTree, TBound::LinearProgram}) {
+            SCOPED_TRACE("grid " + std::to_string(grid) + ", bound " +
+                         std::to_string(static_cast<int>(kind)));
+            const auto bound = MakeBound(kind, legs, control);
+            std::vector<int> open(static_cast<std::size_t>(m));
+            std::iota(open.begin(), open.end(), 0);
+            int first = m;
+            ASSERT_LE(bound->Root(std::numeric_limits<std::int64_t>::max() / 4),
+                      ShortestBeginning(legs, open, first));
+            std::shuffle(open.begin(), open.end(), rng);
+            for (int depth = 0; depth < m; ++depth) {
+                for (const int child : open) {
+                    std::vector<int> rest = open;
+                    rest.erase(std::find(rest.begin(), rest.end(), child));
+                    ASSERT_LE(bound->Quick(depth, child),
+                              ShortestBeginning(legs, rest, child) + legs.Units(child, first));
+                }
+                if (open.size() == 1)
+                    break; // the last place makes a whole route: the search measures it, no bound
+                const int place = open.back();
+                open.pop_back();
+                const std::int64_t entered =
+                    bound->Enter(depth, place, std::numeric_limits<std::int64_t>::max() / 4);
+                ASSERT_LE(entered, ShortestBeginning(legs, open, place));
+                first = place;
+            }
+        }
+    }
+}
+
+namespace {
+
+std::string Fixture(const char *name) { return std::string(TRASSILO_TEST_DATA) + "/tsplib/" + name; }
+
+struct TBudgetCase {
+    const char *name;
+    TDistanceMatrix grid;
+    int start, dest;
+    TBound bound;
+    std::uint64_t nodes; // half as many again as the bound needs today
+    double length;       // the shortest route's
+};
+
+std::uint64_t NodesToProve(const TBudgetCase &c, double &length)
+{
+    const TRouteFrame frame(c.grid, c.start, c.dest);
+    TSearchControl control;
+    TRouteBranchBound search(frame, control, c.bound);
+    const std::vector<int> order = search.Run(frame.FirstOrder(), 0, 1);
+    length = frame.OrderLength(order);
+    return search.Nodes();
+}
+
+} // namespace
+
+// A deterministic budget of nodes on fixed grids of each kind, from the
+// counter's first route: a bound that loses strength needs more and fails.
+TEST(RouteBranchBound, ProvesFixedGridsWithinANodeBudget)
+{
+    using BenchGrids::TKind;
+    const TBudgetCase cases[] = {
+        {"random asymmetric 30, assignment", BenchGrids::Grid(TKind::RandomAsymmetric, 30), 0, 0,
+         TBound::Assignment, 2700, 1278},
+        {"plane 25, 1-tree", BenchGrids::Grid(TKind::Plane, 25), 1, 1, TBound::OneTree, 1300, 2376},
+        {"road-like 25, both", BenchGrids::Grid(TKind::RoadLike, 25), 1, 0, TBound::Both, 830, 2573.9},
+        {"ftv33, linear program", TsplibInstance::Read(Fixture("ftv33.atsp")), 1, 1, TBound::LinearProgram,
+         900, 1286},
+        {"swiss42, linear program", TsplibInstance::Read(Fixture("swiss42.tsp")), 1, 1, TBound::LinearProgram,
+         480, 1273},
+        {"plane 25, linear program", BenchGrids::Grid(TKind::Plane, 25), 0, 0, TBound::LinearProgram, 640,
+         2051.9},
+    };
+    for (const auto &c : cases) {
+        double length = 0;
+        const std::uint64_t nodes = NodesToProve(c, length);
+        EXPECT_LE(nodes, c.nodes) << c.name;
+        EXPECT_NEAR(length, c.length, 1e-9) << c.name;
+    }
+}
+
+// Public instances with their published optimum (TSPLIB), as round trips from
+// the first place; the proven lower bound of a finished run is its length.
+TEST(ExactRouteEngine, ProvesPublishedOptimaOfPublicInstances)
+{
+    const std::pair<const char *, double> instances[] = {
+        {"br17.atsp", 39},    {"ftv33.atsp", 1286},  {"gr17.tsp", 2085},     {"fri26.tsp", 937},
+        {"bays29.tsp", 2020}, {"swiss42.tsp", 1273}, {"berlin52.tsp", 7542},
+    };
+    for (const auto &[name, optimum] : instances) {
+        const TDistanceMatrix d = TsplibInstance::Read(Fixture(name));
+        TExactRouteEngine engine(d, 1, 1);
+        engine.Run();
+        const TRouteResult best = engine.Best();
+        EXPECT_TRUE(best.exact) << name;
+        EXPECT_EQ(best.dist, optimum) << name;
+        EXPECT_EQ(best.lowerBound, optimum) << name;
+    }
+}
