@@ -78,9 +78,10 @@ protected:
     {
         const QString pages = PdfInfo(reference).value(QStringLiteral("Pages"));
         ASSERT_GT(pages.toInt(), 1);
-        const QStringList arrived = ArrivedFiles(queue_, out_, before_);
-        ASSERT_EQ(arrived.size(), 1) << "no job arrived in " << out_.path().toStdString();
-        EXPECT_TRUE(arrived.front().contains(fileTitle)) << arrived.front().toStdString();
+        // The other test's job may come through the same queue at the same time.
+        const QStringList arrived = ArrivedFiles(queue_, out_, before_).filter(fileTitle);
+        ASSERT_EQ(arrived.size(), 1) << "no job " << fileTitle.toStdString() << " arrived in "
+                                     << out_.path().toStdString();
         arrivedInfo_ = PdfInfo(out_.filePath(arrived.front()));
         EXPECT_EQ(arrivedInfo_.value(QStringLiteral("Pages")), pages);
     }
