@@ -289,6 +289,10 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"SemicolonsWindows1252", "de-windows1252.csv", ",", kGermanPlaces, kGermanRows, 6,
                    "Die Datei ist nicht in UTF-8 geschrieben und wurde als Windows-1252 gelesen."},
         ImportCase{"CommasStayAsymmetric", "en-comma.csv", ".", kEnglishPlaces, kEnglishRows, 3, {}},
+        ImportCase{"TrailingEmptyColumnFromEnglishSettings", "en-trailing-column.csv", ",", kEnglishPlaces,
+                   kEnglishRowsAsGerman, 3,
+                   "Die Entfernungen sind mit „.“ als Dezimalzeichen geschrieben; sie wurden so gelesen und "
+                   "werden mit „,“ gezeigt."},
         ImportCase{"DecimalPointsAreReadAsMeantForAComma", "en-comma.csv", ",", kEnglishPlaces,
                    kEnglishRowsAsGerman, 3,
                    "Die Entfernungen sind mit „.“ als Dezimalzeichen geschrieben; sie wurden so gelesen und "
