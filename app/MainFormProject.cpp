@@ -89,6 +89,7 @@ void TMainForm::LoadOptionsFile(const QString &fname)
     projectFile_ = fname;
     project().MarkSaved();
     showUndoCommands();
+    keepRouteSheet({}); // the result box now shows the file's result, not the last run's route
     if (otherMark)
         tellOnce({DecimalMark::Note(separator)});
 }

@@ -94,6 +94,15 @@ TEST_F(RouteSheet, CopiesExportsAndPrintsTheLegsOfTheLastRun)
     EXPECT_TRUE(pages.front().contains(u"4 Ort 4 Ort 2 20,00 60,00")) << pages.front().toStdString();
 }
 
+TEST_F(RouteSheet, OpeningAProjectPutsTheLastRunsSheetAway)
+{
+    runRoundTrip();
+    ASSERT_TRUE(ui().Wegliste1->isEnabled());
+    TFileDialog::setNextFileName(TestData(QStringLiteral("project/solved.weg")));
+    ui().ffnen1->trigger();
+    EXPECT_FALSE(ui().Wegliste1->isEnabled());
+}
+
 TEST_F(RouteSheet, TwoThousandLegsBreakIntoPagesThatRepeatTheHeadings)
 {
     std::vector<TRouteLeg> legs;
