@@ -168,11 +168,7 @@ void TMainForm::pasteIntoGrid(int col, int row)
     if (rows.isEmpty())
         return;
     if (GridTable::Headings(rows)) {
-        TDistanceTable table = GridTable::Table(rows);
-        if (const QString note = GridTable::TakeAsMeant(table.distances, DistanceText::DecimalSeparator());
-            !note.isEmpty())
-            table.notes << note;
-        applyTable(table);
+        applyTable(GridTable::TableAsMeant(rows, DistanceText::DecimalSeparator()));
         return;
     }
     const QString note = GridTable::TakeAsMeant(rows, DistanceText::DecimalSeparator());

@@ -54,16 +54,23 @@ private:
     bool grouped_ = false;
 };
 
-// Visits every text of a set, which the visitor may change.
-using TTextWalk = std::function<void(const std::function<void(QString &)> &)>;
+// Visits every text of a set; a visitor that changes a text returns true, so
+// that only changed texts are written back.
+using TTextWalk = std::function<void(const std::function<bool(QString &)> &)>;
 
 bool ReadAsMeant(const TTextWalk &walk, QStringView current)
 {
     TVote vote(current);
-    walk([&vote](QString &text) { vote.Add(text); });
+    walk([&vote](QString &text) {
+        vote.Add(text);
+        return false;
+    });
     if (!vote.TakeOther())
         return false;
-    walk([&vote](QString &text) { text.replace(vote.OtherMark(), vote.Current()); });
+    walk([&vote](QString &text) {
+        const QString before = text;
+        return text.replace(vote.OtherMark(), vote.Current()) != before;
+    });
     return true;
 }
 
@@ -74,7 +81,7 @@ QString Other(QStringView current) { return current == u"," ? QStringLiteral("."
 bool ReadAsMeant(TTableRows &rows, QStringView current)
 {
     return ReadAsMeant(
-        [&rows](const std::function<void(QString &)> &visit) {
+        [&rows](const std::function<bool(QString &)> &visit) {
             for (QStringList &row : rows)
                 for (QString &text : row)
                     visit(text);
@@ -85,14 +92,14 @@ bool ReadAsMeant(TTableRows &rows, QStringView current)
 bool ReadAsMeant(TCellTexts &cells, QStringView current)
 {
     return ReadAsMeant(
-        [&cells](const std::function<void(QString &)> &visit) {
+        [&cells](const std::function<bool(QString &)> &visit) {
             for (int c = 1; c < cells.Size(); ++c)
                 for (int r = 1; r < cells.Size(); ++r) {
                     if (c == r)
                         continue;
                     QString text = cells.Cell(c, r);
-                    visit(text);
-                    cells.SetCell(c, r, text);
+                    if (visit(text))
+                        cells.SetCell(c, r, text); // only a changed cell counts as written
                 }
         },
         current);

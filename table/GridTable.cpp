@@ -186,4 +186,12 @@ QString TakeAsMeant(TTableRows &distances, QStringView current)
     return DecimalMark::ReadAsMeant(distances, current) ? DecimalMark::Note(current) : QString();
 }
 
+TDistanceTable TableAsMeant(const TTableRows &rows, QStringView current)
+{
+    TDistanceTable table = Table(rows);
+    if (const QString note = TakeAsMeant(table.distances, current); !note.isEmpty())
+        table.notes << note;
+    return table;
+}
+
 } // namespace GridTable

@@ -78,5 +78,7 @@ TDistanceTable Table(const TTableRows &rows);
 // texts written with the other decimal mark taken with it (DecimalMark). The
 // note for the user when the mark was the other one, else an empty text.
 QString TakeAsMeant(TTableRows &distances, QStringView current);
+// Table, with its distances taken as meant and the note among its notes.
+TDistanceTable TableAsMeant(const TTableRows &rows, QStringView current);
 
 } // namespace GridTable

@@ -31,11 +31,10 @@ TDistanceTable ReadTable(const QString &path, QStringView decimalSeparator)
 {
     QString assumed;
     const QString text = Read(path, &assumed);
-    TDistanceTable table =
-        GridTable::Table(TableText::UnguardFormulas(TableText::Read(text, TableText::kFileSeparators)));
-    for (const QString &note : {assumed, GridTable::TakeAsMeant(table.distances, decimalSeparator)})
-        if (!note.isEmpty())
-            table.notes << note;
+    TDistanceTable table = GridTable::TableAsMeant(
+        TableText::UnguardFormulas(TableText::Read(text, TableText::kFileSeparators)), decimalSeparator);
+    if (!assumed.isEmpty())
+        table.notes.prepend(assumed);
     return table;
 }
 

@@ -177,7 +177,7 @@ TEST(PrefixBounds, NeverExceedTheShortestCompletion)
 
 namespace {
 
-std::string Fixture(const char *name) { return std::string(TRASSILO_TEST_DATA) + "/tsplib/" + name; }
+std::string Fixture(const char *name) { return std::string(TRASSILO_TSPLIB) + "/" + name; }
 
 struct TBudgetCase {
     const char *name;
