@@ -158,10 +158,10 @@ int TCommandLine::RunWithoutWindow(int &argc, char **argv) const
     switch (action_) {
     case TAction::Help:
         out << Usage();
-        return kExitDone;
+        return CommandRun::kExitDone;
     case TAction::Version:
         out << kAppTitle << ' ' << kAppVersion << Qt::endl;
-        return kExitDone;
+        return CommandRun::kExitDone;
     case TAction::Solve:
         CommandRun::StopOnSignals();
         return CommandRun::Solve(file_, run_, out, err);
@@ -170,7 +170,7 @@ int TCommandLine::RunWithoutWindow(int &argc, char **argv) const
         break;
     }
     err << "trassilo: " << problem_ << "\n\n" << Usage();
-    return kExitFailed;
+    return CommandRun::kExitFailed;
 }
 
 void TCommandLine::OpenAfterStart(TMainForm &form) const

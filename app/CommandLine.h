@@ -23,11 +23,6 @@ class TCommandLine {
 public:
     enum class TAction { Window, Solve, Help, Version, Usage };
 
-    static constexpr int kExitDone = CommandRun::kExitDone;
-    static constexpr int kExitGridError = CommandRun::kExitGridError;
-    static constexpr int kExitFailed = CommandRun::kExitFailed;
-    static constexpr int kExitNotProven = CommandRun::kExitNotProven;
-
     // `args` without the program's name.
     static TCommandLine Parse(const QStringList &args);
     static TCommandLine Parse(int argc, char **argv);
