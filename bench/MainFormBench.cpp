@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
+#include "table/DistanceMemory.h"
 #include "ui_MainForm.h"
 #include "util/DynaArray.h"
 
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sys/resource.h>
@@ -46,25 +48,46 @@ void Remember(TMainForm &form)
     }
 }
 
-// The settings file of a user with 100,000 remembered pairs, in the data folder.
+// Every pair of a full table of `places` places, as one import leaves them.
+void RememberFullTable(TMainForm &form, int places)
+{
+    TDistanceMemory &memory = form.memory();
+    const auto bulk = memory.Bulk(static_cast<std::uint32_t>(places * (places - 1) / 2));
+    for (int r = 0; r < places; ++r)
+        for (int c = r + 1; c < places; ++c)
+            memory.Remember(Name(r), Name(c), (1 + (c * 7919 + r * 104729) % 15000) / 10.0); // up to 1,500 km
+}
+
+// A user's data folder with a settings file; made once, made current by Use().
 class TUserData {
 public:
-    TUserData()
+    explicit TUserData(const std::function<void(TMainForm &)> &remember)
     {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
+        Use();
         TMainForm form;
-        Remember(form);
+        remember(form);
         form.SaveOptions();
     }
+    void Use() const { qputenv("XDG_DATA_HOME", home_.path().toUtf8()); }
     QString Path(const char *name) const { return home_.filePath(QString::fromUtf8(name)); }
 
 private:
     QTemporaryDir home_;
 };
 
+// 100,000 remembered pairs.
 TUserData &UserData()
 {
-    static TUserData data;
+    static TUserData data(Remember);
+    data.Use();
+    return data;
+}
+
+// The 1,999,000 pairs of a full 2,000-place table.
+TUserData &FullTableData()
+{
+    static TUserData data([](TMainForm &form) { RememberFullTable(form, 2000); });
+    data.Use();
     return data;
 }
 
@@ -179,6 +202,50 @@ void BM_PeakMemoryWith2000Places(benchmark::State &state)
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_PeakMemoryWith2000Places)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The memory at its largest: every pair of a full 2,000-place table remembered.
+void BM_StartUpFullTable(benchmark::State &state)
+{
+    FullTableData();
+    std::optional<TMainForm> form;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+        form.emplace();
+    }
+    state.counters["remembered"] = form->merke->count;
+}
+BENCHMARK(BM_StartUpFullTable)->Unit(benchmark::kMillisecond);
+
+void BM_ClosingFullTable(benchmark::State &state)
+{
+    FullTableData();
+    TMainForm form;
+    for (auto _ : state)
+        form.FormClose();
+}
+BENCHMARK(BM_ClosingFullTable)->Unit(benchmark::kMillisecond);
+
+// A keystroke at the end of the 2,000-place list whose pairs are all remembered.
+void BM_KeystrokeFullTable(benchmark::State &state)
+{
+    FullTableData();
+    TMainForm form;
+    form.ui()->Memo1->setPlainText(PlaceList(2000));
+    QTextCursor end(form.ui()->Memo1->document());
+    end.movePosition(QTextCursor::End);
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            end.deletePreviousChar();
+        else
+            end.insertText(QStringLiteral("x"));
+        typed = !typed;
+    }
+    state.counters["remembered"] = form.merke->count;
+}
+BENCHMARK(BM_KeystrokeFullTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

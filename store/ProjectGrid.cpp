@@ -13,7 +13,7 @@ TCellTexts Cells(const TProjectData &project)
     if (places.isEmpty())
         places = PlaceList::FromText(PlaceList::kStartPlaces);
     TCellTexts cells;
-    GridTexts::Fill(cells, places, [](QStringView, QStringView) { return std::nullopt; });
+    GridTexts::Fill(cells, places, [](const QStringList &, const GridTexts::PairVisit &) {}); // no memory
     for (int c = 0; c <= project.lastCol && c < cells.Size(); ++c)
         for (int r = 0; r <= project.lastRow && r < cells.Size(); ++r)
             cells.SetCell(c, r, project.Cell(c, r));

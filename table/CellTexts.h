@@ -40,6 +40,11 @@ public:
     // released before a larger one is taken, so the two never coexist.
     void Reset(int size);
 
+    // Gives each cell below the diagonal the text of its mirror image above it:
+    // (c, r) gets the text of (r, c) for every c > r. The cells count as
+    // written; the journal is not told (what a rebuild writes is kept as names).
+    void MirrorUpperHalf();
+
     // Every cell as built: none counts as written any more.
     void MarkBuilt();
     bool Written(int col, int row) const { return written_[Index(col, row)]; }

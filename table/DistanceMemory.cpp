@@ -12,6 +12,12 @@ std::optional<double> TDistanceMemory::Find(QStringView a, QStringView b)
     return std::nullopt;
 }
 
+void TDistanceMemory::FindAmong(const QStringList &names,
+                                const std::function<void(int i, int j, double ent)> &visit)
+{
+    index_.FindAmong(merke_, names, [&visit](int i, int j, const TMerkeRec &rec) { visit(i, j, rec.ent); });
+}
+
 TMemoryChange TDistanceMemory::Remember(const QString &a, const QString &b, double ent)
 {
     TMemoryChange change{a, b, std::nullopt, std::nullopt};

@@ -16,6 +16,7 @@
 #include "util/DynaArray.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,9 @@ public:
 
     // The remembered distance of (a, b) or (b, a).
     std::optional<double> Find(QStringView a, QStringView b);
+    // Calls visit(i, j, distance) for each remembered pair i < j of `names`,
+    // with the distance Find gives; much cheaper than asking each pair.
+    void FindAmong(const QStringList &names, const std::function<void(int i, int j, double ent)> &visit);
     // Remembers `ent` for the pair: a known pair gets the new distance and
     // keeps its names, an unknown one is added with a and b in this order. A
     // refused block (the array has said so) changes nothing: the change has no

@@ -1,11 +1,13 @@
 #include "table/DistanceText.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <string>
 
@@ -101,70 +103,84 @@ QString Format(double value, int decimals, QStringView separator)
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 
-    // 15 significant digits: d.dddddddddddddde±x
+    // 15 significant digits: d.dddddddddddddde±x. A grid of thousands of places
+    // formats millions of distances, so the digits stay in fixed buffers.
     constexpr int kPrecision = 15;
-    char buf[64];
-    auto res =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, kPrecision - 1);
-    std::string sci(buf, res.ptr);
-    const auto ePos = sci.find('e');
-    std::string digits = sci.substr(0, 1) + sci.substr(2, ePos - 2); // 15 digits
-    int exponent = std::atoi(sci.c_str() + ePos + 1) + 1;            // digits before the point
+    char sci[64];
+    const auto res =
+        std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, kPrecision - 1);
+    const char *ePos = std::find(sci, res.ptr, 'e');
+    char digits[kPrecision + 1]; // one more for a carry out of the first digit
+    int count = 0;
+    digits[count++] = sci[0];
+    for (const char *p = sci + 2; p < ePos; ++p)
+        digits[count++] = *p;
+    int exponent = 0;
+    std::from_chars(ePos + (ePos[1] == '+' ? 2 : 1), res.ptr, exponent);
+    ++exponent; // digits before the point
     const bool negative = std::signbit(value);
 
     if (value == 0.0) {
-        digits = std::string(kPrecision, '0');
+        std::fill(digits, digits + kPrecision, '0');
+        count = kPrecision;
         exponent = 1;
     }
 
     if (exponent > kPrecision) {
         // Too many integer digits for fixed notation: d.dddE<exp>, trailing zeros dropped.
-        while (digits.size() > 1 && digits.back() == '0')
-            digits.pop_back();
+        while (count > 1 && digits[count - 1] == '0')
+            --count;
         QString out = negative ? QStringLiteral("-") : QString();
         out += QChar(digits[0]);
-        if (digits.size() > 1) {
+        if (count > 1) {
             out += separator;
-            out += QString::fromLatin1(digits.substr(1));
+            out += QLatin1StringView(digits + 1, count - 1);
         }
         out += u'E' + QString::number(exponent - 1);
         return out;
     }
 
     // Round the 15 digits to `decimals` places after the point (half away from zero).
-    int keep = exponent + decimals; // number of digits kept
+    const int keep = exponent + decimals; // number of digits kept
     if (keep < 0) {
-        digits.clear();
-    } else if (keep < static_cast<int>(digits.size())) {
-        const bool up = digits[static_cast<std::size_t>(keep)] >= '5';
-        digits.resize(static_cast<std::size_t>(keep));
+        count = 0;
+    } else if (keep < count) {
+        const bool up = digits[keep] >= '5';
+        count = keep;
         if (up) {
             int k = keep - 1;
-            while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9')
-                digits[static_cast<std::size_t>(k--)] = '0';
+            while (k >= 0 && digits[k] == '9')
+                digits[k--] = '0';
             if (k >= 0) {
-                ++digits[static_cast<std::size_t>(k)];
+                ++digits[k];
             } else {
-                digits.insert(digits.begin(), '1');
+                std::memmove(digits + 1, digits, static_cast<std::size_t>(count));
+                digits[0] = '1';
+                ++count;
                 ++exponent;
             }
         }
     }
     // Place the digits around the point.
-    std::string intPart(exponent > 0 ? 0 : 1, '0'), fracPart;
-    for (int p = 0; p < exponent; ++p)
-        intPart += p < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(p)] : '0';
-    for (int p = exponent; p < exponent + decimals; ++p)
-        fracPart +=
-            (p >= 0 && p < static_cast<int>(digits.size())) ? digits[static_cast<std::size_t>(p)] : '0';
-    const bool allZero = intPart.find_first_not_of('0') == std::string::npos &&
-                         fracPart.find_first_not_of('0') == std::string::npos;
-    QString out = (negative && !allZero) ? QStringLiteral("-") : QString();
-    out += QString::fromLatin1(intPart);
+    const auto digitAt = [&](int p) { return p >= 0 && p < count ? digits[p] : '0'; };
+    QString out;
+    out.reserve(2 + std::max(exponent, 1) + separator.size() + std::max(decimals, 0));
+    bool allZero = true;
+    if (exponent <= 0)
+        out += u'0';
+    for (int p = 0; p < exponent; ++p) {
+        out += QLatin1Char(digitAt(p));
+        allZero = allZero && digitAt(p) == '0';
+    }
     if (decimals > 0) {
         out += separator;
-        out += QString::fromLatin1(fracPart);
+        for (int p = exponent; p < exponent + decimals; ++p) {
+            out += QLatin1Char(digitAt(p));
+            allZero = allZero && digitAt(p) == '0';
+        }
     }
+    if (negative && !allZero)
+        out.prepend(u'-');
     return out;
 }
 

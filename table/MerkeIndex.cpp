@@ -4,6 +4,7 @@
 #include "util/DynaArray.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -21,7 +22,7 @@ std::int64_t TMerkeIndex::NumberOf(QStringView name) const
     if (name.size() > longestName_)
         return -1; // not worth hashing: no record holds a name this long
     const auto it = names_.find(View(name));
-    return it == names_.end() ? -1 : it->second;
+    return it == names_.end() ? std::int64_t{-1} : std::int64_t{it->second};
 }
 
 std::uint32_t TMerkeIndex::Number(QStringView name)
@@ -35,6 +36,8 @@ void TMerkeIndex::Invalidate()
 {
     names_.clear();
     pairs_.clear();
+    neighbours_.clear();
+    withNeighbours_ = false;
     indexed_ = 0;
     longestName_ = 0;
 }
@@ -46,18 +49,78 @@ void TMerkeIndex::TakeIn(TDynaArray &merke)
     for (; indexed_ < merke.count; ++indexed_) {
         const auto *rec = static_cast<const TMerkeRec *>(merke.GetObject(indexed_));
         const std::uint64_t key = PairKey(Number(NameOf(rec->str1)), Number(NameOf(rec->str2)));
-        pairs_.try_emplace(key, indexed_); // an earlier record of the same pair stays the answer
+        // An earlier record of the same pair stays the answer.
+        if (pairs_.try_emplace(key, indexed_).second && withNeighbours_)
+            AddNeighbours(key, indexed_);
     }
+}
+
+void TMerkeIndex::AddNeighbours(std::uint64_t key, std::uint32_t record)
+{
+    const auto a = static_cast<std::uint32_t>(key >> 32), b = static_cast<std::uint32_t>(key);
+    neighbours_.resize(names_.size());
+    neighbours_[a].emplace_back(b, record);
+    if (a != b)
+        neighbours_[b].emplace_back(a, record);
 }
 
 TMerkeRec *TMerkeIndex::Find(TDynaArray &merke, QStringView a, QStringView b)
 {
     TakeIn(merke);
-    const std::int64_t na = NumberOf(a), nb = NumberOf(b);
-    if (na < 0 || nb < 0)
+    return RecordOf(merke, NumberOf(a), NumberOf(b));
+}
+
+TMerkeRec *TMerkeIndex::RecordOf(TDynaArray &merke, std::int64_t a, std::int64_t b) const
+{
+    if (a < 0 || b < 0)
         return nullptr;
-    const auto it = pairs_.find(PairKey(static_cast<std::uint32_t>(na), static_cast<std::uint32_t>(nb)));
-    if (it == pairs_.end())
-        return nullptr;
-    return static_cast<TMerkeRec *>(merke.GetObject(it->second));
+    const auto it = pairs_.find(PairKey(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)));
+    return it == pairs_.end() ? nullptr : static_cast<TMerkeRec *>(merke.GetObject(it->second));
+}
+
+void TMerkeIndex::FindAmong(TDynaArray &merke, const QStringList &names,
+                            const std::function<void(int i, int j, const TMerkeRec &record)> &visit)
+{
+    TakeIn(merke);
+    std::vector<std::int64_t> numbers;
+    numbers.reserve(static_cast<std::size_t>(names.size()));
+    for (const QString &name : names)
+        numbers.push_back(NumberOf(name));
+    const int n = static_cast<int>(names.size());
+    // A few names among many pairs (a new window) ask pair by pair.
+    if (!withNeighbours_ && static_cast<std::size_t>(n) * static_cast<std::size_t>(n) < pairs_.size() / 4) {
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                if (const TMerkeRec *rec = RecordOf(merke, numbers[static_cast<std::size_t>(i)],
+                                                    numbers[static_cast<std::size_t>(j)]))
+                    visit(i, j, *rec);
+        return;
+    }
+    if (!withNeighbours_) {
+        withNeighbours_ = true;
+        for (const auto &[key, record] : pairs_)
+            AddNeighbours(key, record);
+    }
+    neighbours_.resize(names_.size());
+    // Row by row: the pairs of one name are spread over a table by the other
+    // name's number, so that each later name costs one look at that table.
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    std::vector<std::uint32_t> recordWith(names_.size(), kNone);
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t a = numbers[static_cast<std::size_t>(i)];
+        if (a < 0)
+            continue;
+        const auto &pairs = neighbours_[static_cast<std::size_t>(a)];
+        for (const auto &[other, record] : pairs)
+            recordWith[other] = record;
+        for (int j = i + 1; j < n; ++j) {
+            const std::int64_t b = numbers[static_cast<std::size_t>(j)];
+            if (b >= 0 && recordWith[static_cast<std::size_t>(b)] != kNone)
+                visit(i, j,
+                      *static_cast<const TMerkeRec *>(
+                          merke.GetObject(recordWith[static_cast<std::size_t>(b)])));
+        }
+        for (const auto &pair : pairs)
+            recordWith[pair.first] = kNone;
+    }
 }

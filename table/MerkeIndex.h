@@ -12,12 +12,15 @@
 // the size of the memory.
 #pragma once
 
+#include <QStringList>
 #include <QStringView>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class TDynaArray;
 struct TMerkeRec;
@@ -26,6 +29,10 @@ class TMerkeIndex {
 public:
     // The record for the pair (a, b) or (b, a), made current; nullptr if none.
     TMerkeRec *Find(TDynaArray &merke, QStringView a, QStringView b);
+    // Calls visit(i, j, record) for each pair i < j of `names` that a record
+    // holds, with the record Find would give; each name is hashed once.
+    void FindAmong(TDynaArray &merke, const QStringList &names,
+                   const std::function<void(int i, int j, const TMerkeRec &record)> &visit);
     void Invalidate();
 
 private:
@@ -38,9 +45,16 @@ private:
     std::int64_t NumberOf(QStringView name) const;
     std::uint32_t Number(QStringView name);
     void TakeIn(TDynaArray &merke);
+    // The first record of the pair of two name numbers (-1: no name), made current; nullptr if none.
+    TMerkeRec *RecordOf(TDynaArray &merke, std::int64_t a, std::int64_t b) const;
+    void AddNeighbours(std::uint64_t key, std::uint32_t record);
 
     std::unordered_map<std::u16string, std::uint32_t, NameHash, std::equal_to<>> names_;
     std::unordered_map<std::uint64_t, std::uint32_t> pairs_; // pair -> first record with it
-    std::uint32_t indexed_ = 0;                              // records taken in so far
+    // Per name number, the other name and record of each of its pairs (as in
+    // pairs_); made by the first FindAmong and kept up from then on.
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> neighbours_;
+    bool withNeighbours_ = false;
+    std::uint32_t indexed_ = 0; // records taken in so far
     qsizetype longestName_ = 0;
 };

@@ -31,7 +31,9 @@ void TProject::Build(const QStringList &names)
     std::vector<TCellText> *journal = cells_.Journal();
     cells_.SetJournal(nullptr); // a rebuild is kept as names, not as cells
     names_ = names;
-    GridTexts::Fill(cells_, names_, [this](QStringView a, QStringView b) { return memory_.Find(a, b); });
+    GridTexts::Fill(cells_, names_, [this](const QStringList &places, const GridTexts::PairVisit &visit) {
+        memory_.FindAmong(places, visit);
+    });
     cells_.MarkBuilt();
     cells_.SetJournal(journal);
     repeated_.clear();

@@ -21,7 +21,8 @@ TCellTexts MarkedGrid(int places = 4)
     QStringList names;
     for (int p = 0; p < places; ++p)
         names << QString(QChar(u'A' + p));
-    GridTexts::Fill(cells, names, [](QStringView, QStringView) { return std::nullopt; });
+    GridTexts::Fill(cells, names,
+                    GridTexts::AskEachPair([](QStringView, QStringView) { return std::nullopt; }));
     for (int c = 1; c <= places; ++c)
         for (int r = 1; r <= places; ++r)
             if (c != r)

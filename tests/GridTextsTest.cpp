@@ -63,16 +63,16 @@ TEST_F(GridTextsFill, HeadingsDiagonalAndRememberedPairsInBothCells)
     memory.Remember("C", "A", 1234.5); // fills (A, C) and (C, A)
     memory.Remember("X", "A", 3);      // no place X
     TCellTexts texts;
-    GridTexts::Fill(texts, {"A", "B", "C"}, memory.Lookup());
+    GridTexts::Fill(texts, {"A", "B", "C"}, GridTexts::AskEachPair(memory.Lookup()));
     EXPECT_EQ(CellRows(texts),
               (QStringList{"Entfernung|A|B|C", "A|0|7,00|1234,50", "B|7,00|0|", "C|1234,50||0"}));
 }
 
-TEST_F(GridTextsFill, AsksEachOffDiagonalPairOnceColumnFirst)
+TEST_F(GridTextsFill, AsksEachPairOnceForBothOfItsCells)
 {
     TCellTexts texts;
-    GridTexts::Fill(texts, {"A", "B", "C"}, memory.Lookup());
-    EXPECT_EQ(memory.asked, (QStringList{"A|B", "A|C", "B|A", "B|C", "C|A", "C|B"}));
+    GridTexts::Fill(texts, {"A", "B", "C"}, GridTexts::AskEachPair(memory.Lookup()));
+    EXPECT_EQ(memory.asked, (QStringList{"A|B", "A|C", "B|C"}));
 }
 
 TEST_F(GridTextsFill, PlacesWithTheSameNameShareTheirDistances)
@@ -80,7 +80,7 @@ TEST_F(GridTextsFill, PlacesWithTheSameNameShareTheirDistances)
     memory.Remember("A", "A", 2);
     memory.Remember("A", "B", 5);
     TCellTexts texts;
-    GridTexts::Fill(texts, {"A", "B", "A"}, memory.Lookup());
+    GridTexts::Fill(texts, {"A", "B", "A"}, GridTexts::AskEachPair(memory.Lookup()));
     EXPECT_EQ(CellRows(texts),
               (QStringList{"Entfernung|A|B|A", "A|0|5,00|2,00", "B|5,00|0|5,00", "A|2,00|5,00|0"}));
 }
@@ -97,9 +97,9 @@ TEST_F(GridTextsFill, ASmallerGridIsWrittenAfresh)
 {
     memory.Remember("A", "B", 1);
     TCellTexts texts;
-    GridTexts::Fill(texts, {"A", "B", "C", "D"}, memory.Lookup());
+    GridTexts::Fill(texts, {"A", "B", "C", "D"}, GridTexts::AskEachPair(memory.Lookup()));
     texts.SetCell(2, 1, "von Hand");
-    GridTexts::Fill(texts, {"B", "A"}, memory.Lookup());
+    GridTexts::Fill(texts, {"B", "A"}, GridTexts::AskEachPair(memory.Lookup()));
     EXPECT_EQ(CellRows(texts), (QStringList{"Entfernung|B|A", "B|0|1,00", "A|1,00|0"}));
 }
 

@@ -24,6 +24,19 @@ protected:
         }
     }
 
+    void ExpectAmongSameAsScan(TMerkeIndex &among, const QStringList &places)
+    {
+        const auto n = static_cast<std::size_t>(places.size());
+        std::vector<const TMerkeRec *> found(n * n);
+        among.FindAmong(merke, places, [&](int i, int j, const TMerkeRec &rec) {
+            found[static_cast<std::size_t>(i) * n + static_cast<std::size_t>(j)] = &rec;
+        });
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 1; j < n; ++j)
+                EXPECT_EQ(found[i * n + j], FindPair(merke, places[static_cast<qsizetype>(i)],
+                                                     places[static_cast<qsizetype>(j)]));
+    }
+
     TMerkeRec *current = nullptr;
     TDynaArray merke{static_cast<std::uint32_t>(sizeof(TMerkeRec)), &current};
     TMerkeIndex index;
@@ -44,6 +57,12 @@ TEST_F(MerkeIndexTest, AnswersEveryPairAsTheScanDoes)
             for (const QString &b : names)
                 ExpectSameAsScan(a, b);
         ExpectSameAsScan("D", "A"); // a name that no record holds
+        // Many pairs at once (a place list with a name twice and one unknown)
+        // give what the scan gives for each of them; so do two names asked of
+        // a fresh index, which asks pair by pair.
+        ExpectAmongSameAsScan(index, names + QStringList{"A", "D"});
+        TMerkeIndex fresh;
+        ExpectAmongSameAsScan(fresh, {names[0], names[2]});
     }
 }
 
