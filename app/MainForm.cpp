@@ -4,6 +4,7 @@
 #include "app/ErrorReport.h"
 #include "app/MessageBox.h"
 #include "app/ResultPrinter.h"
+#include "store/SharedSettingsFile.h"
 #include "table/DistanceMemory.h"
 #include "table/MerkeRec.h"
 #include "table/PlaceList.h"
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 
 template <class... Args>
 auto TMainForm::handler(void (TMainForm::*method)(Args...))
@@ -110,12 +112,14 @@ void TMainForm::FormCreate()
         progpath += u'/';
     merke = std::make_unique<TDynaArray>(static_cast<std::uint32_t>(sizeof(TMerkeRec)), &amerke);
     memory_ = std::make_unique<TDistanceMemory>(*merke);
+    settingsFile_ = std::make_unique<TSharedSettingsFile>();
     project_ = std::make_unique<TProject>(*memory_);
     ui_->StringGrid1->setCells(&project_->Cells());
     Guarded([this] { LoadOptions(); }); // a broken settings file must not keep the grid from being built
     Memo1Change();
     project_->StartHistory();
     showUndoCommands();
+    watchMemory();
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
@@ -144,6 +148,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
     }
     try {
         FormClose();
+        memoryTimer_->stop(); // written just now
         event->accept();
     } catch (...) {
         // The settings were not written; their old file is still intact.

@@ -20,6 +20,8 @@ class TDynaArray;
 class TGridPaste;
 class TProject;
 class TResultPrinter;
+class TSharedSettingsFile;
+class QTimer;
 struct TDistanceTable;
 struct TMerkeRec;
 namespace Ui {
@@ -89,6 +91,10 @@ public:
     void SaveOptions();
     void LoadOptionsFile2(const QString &fname);
     void SaveOptionsFile2(const QString &fname);
+    // How long after a change of the memory it is written to the settings file.
+    static constexpr int kMemorySaveDelayMs = 1500;
+    // Writes a changed memory to the settings file now (what the timer does).
+    void saveMemoryNow();
 
     bool breakrender = false; // cancel requested
     bool inrender = false;    // a route search is running
@@ -128,6 +134,8 @@ private:
     void changeProject(const std::function<void()> &change);
     void showProject();
     void showUndoCommands();
+    // Writes the memory a moment after it changes (MainFormSettings.cpp).
+    void watchMemory();
     // "Speichern": false when nothing was written (the dialog was cancelled).
     bool saveProject();
     // Asks whether to save changes before the window closes; false: it stays open.
@@ -147,6 +155,10 @@ private:
     int placesUndoLevels_ = 0;      // the place list's undo levels at its last change
     QString projectFile_;           // the project file last opened or saved
     QString unreadSettings_;        // a settings file not read at start: replaced only if the user agrees
+    std::unique_ptr<TSharedSettingsFile> settingsFile_;
+    std::uint64_t savedRevision_ = 0; // the memory's revision when it was last read or written
+    QTimer *memoryTimer_ = nullptr;
+    bool memorySaveFailed_ = false; // the user was told that the last write failed
     // The route sheet of the last run that found a route.
     struct {
         TSheetHead head;

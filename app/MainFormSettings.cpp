@@ -4,14 +4,13 @@
 #include "app/AppIdentity.h"
 #include "app/ErrorReport.h"
 #include "app/MessageBox.h"
-#include "store/SettingsFile.h"
-#include "store/SettingsLoad.h"
+#include "store/SharedSettingsFile.h"
 #include "table/DistanceMemory.h"
 #include "util/FileFields.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -84,8 +83,8 @@ void TMainForm::SaveOptions()
 
 void TMainForm::LoadOptionsFile2(const QString &fname)
 {
-    const auto reindex = qScopeGuard([this] { memory_->Reindex(); }); // the records are replaced
-    const TSettingsLoad load = LoadSettingsFile(fname, *merke);
+    const TSettingsLoad load = settingsFile_->Load(fname, *memory_);
+    savedRevision_ = memory_->Revision();
     unreadSettings_ = load.MustAsk() ? fname : QString();
     if (!load.Complete())
         TMessageBox::show(this, LoadMessage(load, fname), kAppTitle, QMessageBox::Ok, QMessageBox::Warning);
@@ -93,5 +92,43 @@ void TMainForm::LoadOptionsFile2(const QString &fname)
 
 void TMainForm::SaveOptionsFile2(const QString &fname)
 {
-    SaveFile(fname, [this](TFieldWriter &out) { WriteSettings(out, *memory_); });
+    settingsFile_->Save(fname, *memory_);
+    savedRevision_ = memory_->Revision();
+}
+
+// A change of the memory is on the disk a moment later, not only at closing:
+// a crash or a killed program loses at most that moment's distances.
+void TMainForm::watchMemory()
+{
+    memoryTimer_ = new QTimer(this);
+    memoryTimer_->setSingleShot(true);
+    memoryTimer_->setInterval(kMemorySaveDelayMs);
+    connect(memoryTimer_, &QTimer::timeout, this, &TMainForm::saveMemoryNow);
+    memory_->SetChangeHook([this] {
+        if (!memoryTimer_->isActive())
+            memoryTimer_->start(); // changes coming fast are written together
+    });
+}
+
+void TMainForm::saveMemoryNow()
+{
+    const QString fname = GetProgramDir(true) + kSettingsName;
+    // A file that was not read at start is replaced only at closing, when the user has agreed.
+    if (memory_->Revision() == savedRevision_ || fname == unreadSettings_)
+        return;
+    try {
+        SaveOptionsFile2(fname);
+        memorySaveFailed_ = false;
+    } catch (...) {
+        if (memorySaveFailed_)
+            return; // the user knows; the next change and closing try again
+        memorySaveFailed_ = true;
+        TMessageBox::show(
+            this,
+            QStringLiteral("Die gemerkten Entfernungen konnten nicht gespeichert werden:\n%1\n\n"
+                           "Sie bleiben erhalten und werden bei der nächsten Änderung und "
+                           "beim Beenden erneut gespeichert.")
+                .arg(ErrorReportText(CurrentExceptionText())),
+            kAppTitle, QMessageBox::Ok, QMessageBox::Warning);
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "table/MerkeRec.h"
 
+#include <QPair>
+#include <QSet>
 #include <algorithm>
 #include <new>
 
@@ -29,8 +31,10 @@ TMemoryChange TDistanceMemory::Remember(const QString &a, const QString &b, doub
         change.after = ent;
     }
     change.record = static_cast<std::uint32_t>(merke_.aobjnr); // Find and Add leave the cursor on it
-    if (change.after)
-        ++revision_;
+    if (change.after) {
+        MarkChanged(change.record);
+        Changed();
+    }
     return change;
 }
 
@@ -63,15 +67,22 @@ void TDistanceMemory::RemoveRecords(const std::vector<bool> &drop, std::uint32_t
     if (dropped == 0)
         return;
     const std::uint32_t count = merke_.count;
+    changed_.resize(count, false);
     std::vector<TMerkeRec> kept;
     kept.reserve(count - dropped);
+    std::vector<bool> keptChanged;
+    keptChanged.reserve(count - dropped);
     for (std::uint32_t i = 0; i < count; ++i) {
         auto *rec = static_cast<TMerkeRec *>(merke_.GetObject(i));
-        if (drop[i])
+        if (drop[i]) {
+            forgotten_.emplace_back(NameOf(rec->str1).toString(), NameOf(rec->str2).toString());
             FreeNames(*rec);
-        else
+        } else {
             kept.push_back(*rec); // the names go with the copy
+            keptChanged.push_back(changed_[i]);
+        }
     }
+    changed_ = std::move(keptChanged);
     // One new block for the records that stay, not a block and a copy of all
     // of them each hundred records removed.
     merke_.Clear();
@@ -85,7 +96,7 @@ void TDistanceMemory::RemoveRecords(const std::vector<bool> &drop, std::uint32_t
         }
     }
     index_.Invalidate();
-    ++revision_;
+    Changed();
 }
 
 bool TDistanceMemory::Holds(std::uint32_t record, const TMemoryChange &change) const
@@ -115,13 +126,16 @@ bool TDistanceMemory::RevertAtTheEnd(const std::vector<TMemoryChange> &changes)
                            : change.record < tail && !Holds(change.record, change))
             return false;
     }
-    for (auto it = changes.rbegin(); it != changes.rend(); ++it)
-        if (it->before && it->record < tail)
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        if (it->before && it->record < tail) {
             static_cast<TMerkeRec *>(merke_.GetObject(it->record))->ent = *it->before;
+            MarkChanged(it->record);
+        }
+    }
     std::vector<bool> drop(merke_.count, false);
     std::fill(drop.begin() + tail, drop.end(), true);
     RemoveRecords(drop, added);
-    ++revision_;
+    Changed();
     return true;
 }
 
@@ -160,8 +174,90 @@ void TDistanceMemory::ForEach(
     }
 }
 
+void TDistanceMemory::Changed()
+{
+    ++revision_;
+    if (changeHook_)
+        changeHook_();
+}
+
+void TDistanceMemory::MarkChanged(std::uint32_t record)
+{
+    if (changed_.size() < merke_.count)
+        changed_.resize(merke_.count, false);
+    changed_[record] = true;
+}
+
 void TDistanceMemory::Reindex()
 {
     index_.Invalidate();
+    Saved();
     ++revision_;
+}
+
+void TDistanceMemory::Saved()
+{
+    changed_.assign(merke_.count, false);
+    forgotten_.clear();
+}
+
+void TDistanceMemory::TakeInSaved(TDynaArray &saved)
+{
+    changed_.resize(merke_.count, false);
+    const auto key = [](QStringView a, QStringView b) {
+        return a < b ? qMakePair(a.toString(), b.toString()) : qMakePair(b.toString(), a.toString());
+    };
+    QSet<QPair<QString, QString>> forgotten;
+    for (const auto &[a, b] : forgotten_)
+        forgotten.insert(key(a, b));
+
+    // The saved records stay in their order, with this memory's distance where it changed the pair.
+    std::vector<bool> dropSaved(saved.count, false), mineSaved(merke_.count, false);
+    for (std::uint32_t i = 0; i < saved.count; ++i) {
+        auto *rec = static_cast<TMerkeRec *>(saved.GetObject(i));
+        if (const TMerkeRec *mine = index_.Find(merke_, NameOf(rec->str1), NameOf(rec->str2))) {
+            const auto at = static_cast<std::uint32_t>(merke_.aobjnr);
+            mineSaved[at] = true;
+            if (changed_[at])
+                rec->ent = mine->ent;
+        } else if (!forgotten_.empty()) {
+            dropSaved[i] = forgotten.contains(key(NameOf(rec->str1), NameOf(rec->str2)));
+        }
+    }
+    // Then this memory's pairs that were not saved; a second record of a saved
+    // pair (a settings file may hold one) is not the answer to any look-up.
+    TMerkeIndex savedIndex;
+    std::vector<bool> addMine(merke_.count, false);
+    for (std::uint32_t i = 0; i < merke_.count; ++i) {
+        const auto *rec = static_cast<const TMerkeRec *>(merke_.GetObject(i));
+        addMine[i] = !mineSaved[i] && !savedIndex.Find(saved, NameOf(rec->str1), NameOf(rec->str2));
+    }
+    std::vector<TMerkeRec> merged;
+    merged.reserve(saved.count + merke_.count);
+    for (std::uint32_t i = 0; i < saved.count; ++i) {
+        auto *rec = static_cast<TMerkeRec *>(saved.GetObject(i));
+        if (dropSaved[i])
+            FreeNames(*rec);
+        else
+            merged.push_back(*rec); // the names go with the copy
+    }
+    for (std::uint32_t i = 0; i < merke_.count; ++i) {
+        auto *rec = static_cast<TMerkeRec *>(merke_.GetObject(i));
+        if (addMine[i])
+            merged.push_back(*rec);
+        else
+            FreeNames(*rec);
+    }
+    saved.Clear();
+    merke_.Clear();
+    {
+        const TDynaArray::TBulkAdd bulk(merke_, static_cast<std::uint32_t>(merged.size()));
+        for (const TMerkeRec &rec : merged) {
+            auto *slot = static_cast<TMerkeRec *>(merke_.Add());
+            if (!slot)
+                throw std::bad_alloc(); // the array has said so
+            *slot = rec;
+        }
+    }
+    Reindex();
 }

@@ -10,6 +10,10 @@
 // Remember and Forget report what they changed (TMemoryChange), so that an undo
 // can give every pair its earlier distance or forget it again. Revision()
 // counts the changes, for whoever keeps a copy of the memory elsewhere.
+//
+// It also knows which pairs changed since the memory was last read or written
+// (Saved), so that a settings file another window wrote meanwhile can be taken
+// in without losing a pair of either (TakeInSaved).
 #pragma once
 
 #include "table/MerkeIndex.h"
@@ -64,8 +68,21 @@ public:
     std::uint32_t Count() const { return merke_.count; }
     std::uint64_t Revision() const { return revision_; }
 
-    // The records were replaced behind the face (the settings file was read).
+    // Called after every change of a pair (not after Reindex).
+    void SetChangeHook(std::function<void()> hook) { changeHook_ = std::move(hook); }
+
+    // The records were replaced behind the face (the settings file was read):
+    // the memory is what was saved.
     void Reindex();
+    // The memory was written: it is what was saved.
+    void Saved();
+    // Takes in `saved`, the records of the settings file as another window left
+    // it, and becomes the merge of both: the saved records in their order, a
+    // pair changed here since Saved with this memory's distance (or gone, when
+    // it was forgotten here), then this memory's pairs that `saved` lacks, in
+    // their order. Nothing is held twice that was not twice before. `saved`
+    // is left empty.
+    void TakeInSaved(TDynaArray &saved);
     TDynaArray &Records() { return merke_; }
 
 private:
@@ -76,8 +93,15 @@ private:
     // done) when the records are not where the changes left them.
     bool RevertAtTheEnd(const std::vector<TMemoryChange> &changes);
     bool Holds(std::uint32_t record, const TMemoryChange &change) const;
+    void Changed();
+    void MarkChanged(std::uint32_t record);
 
     TDynaArray &merke_;
     TMerkeIndex index_;
     std::uint64_t revision_ = 0;
+    std::function<void()> changeHook_;
+    // Since the memory was last saved: the records whose pair changed (by
+    // index; records read behind the face count as unchanged) and the pairs forgotten.
+    std::vector<bool> changed_;
+    std::vector<std::pair<QString, QString>> forgotten_;
 };

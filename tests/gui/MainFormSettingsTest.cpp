@@ -4,9 +4,15 @@
 #include "table/DistanceText.h"
 #include "util/DynaArray.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <csignal>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -197,7 +203,8 @@ TEST_F(MainFormSettings, UnreadableSettingsAreReplacedOnlyWhenTheUserAgrees)
         EXPECT_EQ(asked.defaultButton, QMessageBox::No); // Enter keeps the file
         QFile::setPermissions(settings(), QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_EQ(ReadAll(settings()).left(4).toHex(), answer == QMessageBox::Yes ? "01000000" : "03000000");
-        EXPECT_EQ(FilesIn(folder()), QStringList{QStringLiteral("options.dat")});
+        EXPECT_EQ(FilesIn(folder()),
+                  (QStringList{QStringLiteral("options.dat"), QStringLiteral("options.dat.lock")}));
         TMessageBox::clearShown();
     }
 }
@@ -235,7 +242,8 @@ TEST_F(MainFormSettings, UnwritableSettingsAskBeforeClosing)
         EXPECT_EQ(asked.buttons, QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(asked.defaultButton, QMessageBox::No); // Enter keeps the window open
         EXPECT_EQ(ReadAll(settings()), old);
-        EXPECT_EQ(FilesIn(folder()), QStringList{QStringLiteral("options.dat")});
+        EXPECT_EQ(FilesIn(folder()),
+                  (QStringList{QStringLiteral("options.dat"), QStringLiteral("options.dat.lock")}));
         if (answer == QMessageBox::No) {
             EXPECT_TRUE(form.close()); // closing again tries the save again
             EXPECT_EQ(ReadAll(settings()).left(4).toHex(), QByteArray("02000000"));
@@ -258,4 +266,114 @@ TEST_F(MainFormSettings, DataFolderThatCannotBeWrittenAsksBeforeClosing)
     ASSERT_EQ(TMessageBox::shown().size(), 1u);
     EXPECT_TRUE(TMessageBox::shown()[0].text.contains(QStringLiteral("File access denied.")));
     QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+namespace {
+
+// Lets the window's timers run until `done` holds or `seconds` have passed.
+bool WaitFor(const std::function<bool()> &done, int seconds = 10)
+{
+    QDeadlineTimer deadline(seconds * 1000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+std::uint32_t RecordsIn(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return 0;
+    const QByteArray bytes = ReadAll(path);
+    return bytes.size() < 4 ? 0 : qFromLittleEndian<std::uint32_t>(bytes.constData());
+}
+
+} // namespace
+
+// Distances typed one after another are written together a moment later, without closing.
+TEST_F(MainFormSettings, TypedDistancesReachTheDiskWithoutClosing)
+{
+    TMainForm form;
+    form.StringGrid1SetEditText(2, 1, QStringLiteral("12"));
+    form.StringGrid1SetEditText(3, 1, QStringLiteral("13"));
+    form.StringGrid1SetEditText(3, 2, QStringLiteral("23"));
+    EXPECT_FALSE(QFileInfo::exists(settings())); // not at each keystroke
+    ASSERT_TRUE(WaitFor([&] { return RecordsIn(settings()) == 3; }));
+    TMainForm next;
+    EXPECT_EQ(GridRows(next).at(2),
+              QStringLiteral("Ort 2|%1|0|%2|").arg(DistanceText::Format(12), DistanceText::Format(23)));
+}
+
+// Two windows on one settings file, closed in either order: both windows'
+// distances are in it, the pair both changed has the distance of the window
+// that wrote last, and nothing is there twice.
+TEST_F(MainFormSettings, TwoWindowsKeepEachOthersDistances)
+{
+    for (const bool firstClosesFirst : {true, false}) {
+        SCOPED_TRACE(firstClosesFirst ? "first closes first" : "second closes first");
+        putSettings(ReadAll(TestData(QStringLiteral("settings/one-record.dat")))); // Ort 1 - Ort 2: 12.5
+        {
+            TMainForm first, second;
+            first.MerkeDir(u"Rom", u"Paris", 1400);
+            second.MerkeDir(u"Wien", u"Prag", 330);
+            first.MerkeDir(u"Ort 1", u"Ort 2", 11);
+            second.MerkeDir(u"Ort 2", u"Ort 1", 22);
+            TMainForm &closesFirst = firstClosesFirst ? first : second;
+            TMainForm &closesLast = firstClosesFirst ? second : first;
+            ASSERT_TRUE(closesFirst.close());
+            ASSERT_TRUE(closesLast.close());
+            EXPECT_EQ(closesLast.merke->count, 3u); // took in the other's pair
+        }
+        TMainForm next;
+        EXPECT_EQ(next.merke->count, 3u);
+        double ent = 0;
+        EXPECT_TRUE(next.WeistDu(u"Rom", u"Paris", ent) && ent == 1400);
+        EXPECT_TRUE(next.WeistDu(u"Wien", u"Prag", ent) && ent == 330);
+        EXPECT_TRUE(next.WeistDu(u"Ort 1", u"Ort 2", ent));
+        EXPECT_EQ(ent, firstClosesFirst ? 22 : 11);
+        EXPECT_TRUE(next.close());
+    }
+}
+
+// The child of the test below: a program that is killed, not closed.
+TEST(MainFormKilled, TypesAndWaits)
+{
+    if (!qEnvironmentVariableIsSet("TRASSILO_TYPE_AND_WAIT"))
+        GTEST_SKIP() << "the program that the kill test starts and kills";
+    qputenv("XDG_DATA_HOME",
+            qgetenv("TRASSILO_TYPE_AND_WAIT")); // the data folder of the test that started it
+    TMainForm form;
+    form.show();
+    form.StringGrid1SetEditText(2, 1, QStringLiteral("12"));
+    form.StringGrid1SetEditText(3, 2, QStringLiteral("23"));
+    std::fputs("typed\n", stdout);
+    std::fflush(stdout);
+    QEventLoop().exec(); // until killed
+}
+
+// A killed program (SIGKILL: no closing at all) has its distances on the disk,
+// in a settings file that reads in full.
+TEST_F(MainFormSettings, KilledProgramKeepsItsDistances)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TRASSILO_TYPE_AND_WAIT"), home_.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=MainFormKilled.TypesAndWaits")});
+    QByteArray said; // the test framework's own lines come first
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            said += child.readAllStandardOutput();
+            return said.contains("typed\n") || child.state() == QProcess::NotRunning;
+        },
+        60));
+    ASSERT_TRUE(said.contains("typed\n")) << said.toStdString();
+    const bool written = WaitFor([&] { return RecordsIn(settings()) == 2; });
+    EXPECT_EQ(child.state(), QProcess::Running); // written by the running program
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    child.waitForFinished();
+    ASSERT_TRUE(written);
+    TMainForm next;
+    EXPECT_TRUE(TMessageBox::shown().empty()); // read in full
+    EXPECT_EQ(next.merke->count, 2u);
 }
