@@ -2,6 +2,7 @@
 
 #include "store/ProjectData.h"
 #include "store/ProjectSink.h"
+#include "table/PlaceList.h"
 #include "util/FileFields.h"
 
 #include <algorithm>
@@ -74,6 +75,8 @@ void ReadProject(TFieldReader &file, TProjectSink &sink)
     const std::int32_t lastCol = ReadCheckedInt32(file);
     if (lastRow < 0 || lastCol < 0)
         return; // no cells, and no idle walk over up to two billion columns
+    // A grid larger than any the program makes is refused before its cells are held.
+    PlaceList::CheckCount(std::max(lastRow, lastCol));
     // Each cell takes at least 4 bytes, so a crafted size ends at the end of the file.
     for (std::int64_t c = 0; c <= lastCol; ++c)
         for (std::int64_t r = 0; r <= lastRow; ++r)

@@ -9,9 +9,14 @@ QStringList PlaceList::FromText(const QString &text)
     QStringView lines(text);
     if (lines.endsWith(u'\n'))
         lines.chop(1);
+    CheckCount(lines.count(u'\n') + 1); // before a name is made: a text may hold millions of lines
     QStringList places;
-    for (const QStringView line : lines.split(u'\n'))
+    for (const QStringView line : lines.split(u'\n')) {
         places << line.toString();
+        // The memory and the settings file keep a name up to a zero: no name holds one.
+        if (line.contains(QChar(0)))
+            places.last().remove(QChar(0));
+    }
     return places;
 }
 

@@ -1,8 +1,10 @@
 #include "table/TableText.h"
 
 #include "table/DistanceText.h"
+#include "table/PlaceList.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 namespace TableText {
@@ -12,6 +14,17 @@ namespace {
 bool IsLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 
 // The rows of `text`, at most `maxRows` of them (-1: all).
+// Beyond the rows and fields of the largest grid with its headings, only
+// whether anything more comes matters (the table is refused then): one more
+// non-empty row or field is kept to show it, the rest is not held. So a
+// file of blank lines or of separators takes no more memory than a grid.
+constexpr qsizetype kMostKept = PlaceList::kMaxPlaces + 2;
+
+bool IsBlank(const QStringList &row)
+{
+    return std::all_of(row.begin(), row.end(), [](const QString &field) { return field.isEmpty(); });
+}
+
 TTableRows ParseRows(QStringView text, QChar separator, qsizetype maxRows)
 {
     TTableRows rows;
@@ -44,12 +57,16 @@ TTableRows ParseRows(QStringView text, QChar separator, qsizetype maxRows)
         while (i < n && text[i] != separator && !IsLineBreak(text[i]))
             ++i;
         field += text.sliced(start, i - start);
-        row << field;
+        if (row.size() < kMostKept || (row.size() == kMostKept && !field.isEmpty()))
+            row << field;
         if (i < n && text[i] == separator) {
             ++i;
             continue;
         }
-        rows << row;
+        if (rows.size() < kMostKept || !IsBlank(row))
+            rows << row;
+        if (rows.size() > kMostKept)
+            return rows;
         row.clear();
         if (i < n)
             i += (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;

@@ -23,14 +23,21 @@ TEST_P(PlaceLists, SplitAtLineBreaksOnly)
     EXPECT_EQ(PlaceList::FromText(GetParam().text), GetParam().places);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, PlaceLists,
-                         ::testing::Values(PlaceListCase{"Empty", "", {}},
-                                           PlaceListCase{"OnlyALineBreak", "\n", {""}},
-                                           PlaceListCase{"FinalLineBreakAddsNone", "A\nB\n", {"A", "B"}},
-                                           PlaceListCase{"EmptyLineIsAPlace", "A\n\nB", {"A", "", "B"}},
-                                           PlaceListCase{"TwoFinalLineBreaks", "A\n\n", {"A", ""}},
-                                           PlaceListCase{"NamesStayAsTyped", " A \tB", {" A \tB"}}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PlaceLists,
+    ::testing::Values(PlaceListCase{"Empty", "", {}}, PlaceListCase{"OnlyALineBreak", "\n", {""}},
+                      PlaceListCase{"FinalLineBreakAddsNone", "A\nB\n", {"A", "B"}},
+                      PlaceListCase{"EmptyLineIsAPlace", "A\n\nB", {"A", "", "B"}},
+                      PlaceListCase{"TwoFinalLineBreaks", "A\n\n", {"A", ""}},
+                      PlaceListCase{"NamesStayAsTyped", " A \tB", {" A \tB"}},
+                      PlaceListCase{"NoNameHoldsAZero", QStringView(u"A\0B\n\0", 5).toString(), {"AB", ""}}),
+    CaseName());
+
+TEST(PlaceLists, TooManyLinesAreRefusedBeforeTheyAreSplit)
+{
+    EXPECT_EQ(PlaceList::FromText(QString(PlaceList::kMaxPlaces, u'\n')).size(), PlaceList::kMaxPlaces);
+    EXPECT_THROW(PlaceList::FromText(QString(PlaceList::kMaxPlaces + 1, u'\n')), std::length_error);
+}
 
 // A memory of pairs as the distance memory matches them: either order.
 struct Memory {

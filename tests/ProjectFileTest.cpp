@@ -4,6 +4,7 @@
 #include "store/ProjectFile.h"
 #include "util/FileFields.h"
 
+#include "table/PlaceList.h"
 #include <QtEndian>
 #include <algorithm>
 #include <climits>
@@ -174,7 +175,7 @@ TEST_F(ProjectFile, CraftedSizesAndCounts)
     } cases[] = {
         {"negative last row: no cells", head + Int32(-1) + Int32(INT32_MAX) + cell, 0, ""},
         {"negative last column: no cells", head + Int32(3) + Int32(INT32_MIN) + cell, 0, ""},
-        {"more cells than stored", head + Int32(INT32_MAX) + Int32(INT32_MAX) + cell + cell, 2,
+        {"more cells than stored", head + Int32(2) + Int32(PlaceList::kMaxPlaces) + cell + cell, 2,
          "Read beyond end of file"},
         {"negative string count", head + Int32(0) + Int32(0) + Int32(-1), 0, "Read beyond end of file"},
         {"string count beyond the end", head + Int32(0) + Int32(0) + Int32(1 << 30) + cell, 0,
@@ -185,6 +186,12 @@ TEST_F(ProjectFile, CraftedSizesAndCounts)
         TProjectRecorder recorder;
         EXPECT_EQ(load(c.bytes, recorder), c.error);
         EXPECT_EQ(recorder.data.cells.size(), c.cells);
+    }
+    // More places than the program takes: refused before a cell is read.
+    for (const std::int32_t last : {static_cast<std::int32_t>(PlaceList::kMaxPlaces) + 1, INT32_MAX}) {
+        TProjectRecorder recorder;
+        EXPECT_THROW(load(head + Int32(1) + Int32(last) + cell, recorder), std::length_error);
+        EXPECT_TRUE(recorder.data.cells.isEmpty());
     }
 }
 

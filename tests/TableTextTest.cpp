@@ -1,6 +1,7 @@
 #include "table/TableText.h"
 
 #include "TestPrinting.h"
+#include "table/PlaceList.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -74,6 +75,22 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"RaggedRowsTakeTheFirstSeparatorFound", "a;b;c\nd;e\n", kFileSeparators, u';'},
         DetectCase{"QuotedTabsDoNotCount", "\"a\tb\";c;d\n", kFileSeparators, u';'}),
     CaseName());
+
+// Blank lines and separators beyond the largest grid are not held, so a file
+// of them takes no more memory than a grid; one more non-empty row or field
+// is kept, so such a table is still refused as too large.
+TEST(TableText, HoldsNoMoreThanTheLargestGridAndOneMore)
+{
+    constexpr qsizetype kMost = PlaceList::kMaxPlaces + 2;
+    EXPECT_EQ(TableText::Parse(QString(1'000'000, u'\n'), u';').size(), kMost);
+    const TTableRows wide = TableText::Parse(QString(1'000'000, u';') + u'x', u';');
+    ASSERT_EQ(wide.size(), 1);
+    EXPECT_EQ(wide[0].size(), kMost + 1);
+    EXPECT_EQ(wide[0].last(), "x");
+    const TTableRows tall = TableText::Parse(QString(1'000'000, u'\n') + u'x' + QString(1'000, u'\n'), u';');
+    EXPECT_EQ(tall.size(), kMost + 1);
+    EXPECT_EQ(tall.last(), QStringList{"x"});
+}
 
 TEST(TableText, WritesQuotesOnlyWhereNeeded)
 {
