@@ -4,7 +4,8 @@
 // then waits a few milliseconds for it, so the run keeps its rhythm of work
 // and pauses for the window, and its progress line shows the engine's share of
 // work done. The best route and the proven lower bound are those the engine
-// knew at the last Advance; a cancelled run reports them. Destroying the solver stops the engine.
+// knew at the last Advance; a cancelled run reports them. Destroying the
+// solver stops the engine.
 #pragma once
 
 #include "search/RouteSolver.h"
