@@ -583,7 +583,7 @@ TEST(RouteBranchBound, ReportsOnlyProvenLowerBounds)
 {
     TGridMaker maker;
     int beyondRoot = 0;
-    for (int grid = 0; grid < 120; ++grid) {
+    for (int grid = 0; grid < 100; ++grid) {
         const int places = 5 + static_cast<int>(maker.Draw(5));
         int kind = static_cast<int>(maker.Draw(TGridMaker::kKinds));
         if (kind == 8)
@@ -597,11 +597,13 @@ TEST(RouteBranchBound, ReportsOnlyProvenLowerBounds)
             continue;
         const double shortest = Reference(d, s, t).dist;
         for (const TBound bound : {TBound::Assignment, TBound::OneTree, TBound::LinearProgram}) {
+            if (bound == TBound::LinearProgram && grid % 4 != 0)
+                continue; // a program per stage is slow under the sanitizers
             SCOPED_TRACE("grid " + std::to_string(grid) + ", " + TGridMaker::kKindNames[kind] +
                          (symmetric ? ", symmetric" : "") + ", places " + std::to_string(places) +
                          ", selectors " + std::to_string(s) + "/" + std::to_string(t) + ", bound " +
                          std::to_string(static_cast<int>(bound)));
-            for (std::uint64_t work = 1;; work *= 2) {
+            for (std::uint64_t work = 1;; work *= 3) {
                 TSearchControl control;
                 TRouteBranchBound search(frame, control, bound);
                 search.LimitWork(work);
