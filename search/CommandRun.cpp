@@ -63,8 +63,6 @@ int Solve(const QString &path, const TOptions &options, QTextStream &out, QTextS
     } else {
         for (const QString &line : plan.ResultLines())
             out << line << '\n';
-        if (!proven)
-            out << kNotProven << '\n';
     }
     out.flush();
     if (proven)

@@ -10,9 +10,10 @@
 //
 // A run ends at its end, at the time limit, or at once when the process gets
 // SIGINT or SIGTERM (after StopOnSignals). One that did not reach its end
-// prints the best route it knows all the same, says on standard error (and, by
-// default, in a third line) that it is not proven the shortest, and exits with
-// kExitNotProven.
+// prints the best route it knows all the same, by default with the lines the
+// window shows under a cancelled result (TRunPlan::ResultLines: not proven
+// the shortest, and how far above the shortest it may lie), says on standard
+// error that it is not proven the shortest, and exits with kExitNotProven.
 #pragma once
 
 #include <QString>
@@ -27,6 +28,7 @@ inline constexpr int kExitGridError = 1; // the grid does not pass the check
 inline constexpr int kExitFailed = 2;    // the file cannot be read, or a usage error
 inline constexpr int kExitNotProven = 3; // stopped early: the best route found, not proven the shortest
 
+// On standard error.
 inline const QString kNotProven =
     QStringLiteral("Nicht als kürzester Weg bewiesen: die Berechnung wurde vor ihrem Ende beendet.");
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class TRouteSolver {
@@ -25,4 +26,7 @@ public:
     virtual bool HasBest() const = 0;
     virtual double BestDistance() const = 0;
     virtual const std::vector<std::int32_t> &BestRoute() const = 0;
+    // The length no route falls below, as far as proven so far; -infinity when
+    // nothing is proven (the enumeration proves nothing before its end).
+    virtual double LowerBound() const { return -std::numeric_limits<double>::infinity(); }
 };

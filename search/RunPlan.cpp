@@ -34,18 +34,38 @@ bool TRunPlan::Execute(const Pause &pause, std::chrono::nanoseconds interval)
 {
     TRouteRun run(
         *solver_, [&](double percent) { return pause(ProgressLines(percent)); }, interval);
-    return run.Execute();
+    finished_ = run.Execute();
+    return finished_;
 }
 
 QStringList TRunPlan::ProgressLines(double percent) const
 {
     QStringList lines{RunText::Progress(percent)};
-    if (engine_ && solver_->HasBest())
-        lines << ResultLines(); // a long engine run shows the best route it knows, improving as it works
+    if (engine_ && solver_->HasBest()) {
+        // A long engine run shows the best route it knows, improving as it works.
+        if (const QString gap = GapLine(); !gap.isEmpty())
+            lines << gap;
+        lines << RouteLines();
+    }
     return lines;
 }
 
 QStringList TRunPlan::ResultLines() const
+{
+    QStringList lines = RouteLines();
+    if (lines.isEmpty() || finished_)
+        return lines;
+    if (solver_->LowerBound() >= solver_->BestDistance()) {
+        lines << RunText::kNoneShorter; // only the order among equally short routes was open
+        return lines;
+    }
+    lines << RunText::kNotProven;
+    if (const QString gap = GapLine(); !gap.isEmpty())
+        lines << gap;
+    return lines;
+}
+
+QStringList TRunPlan::RouteLines() const
 {
     if (!solver_ || !solver_->HasBest())
         return {};
@@ -53,6 +73,13 @@ QStringList TRunPlan::ResultLines() const
     if (std::isinf(solver_->BestDistance()))
         lines << RunText::kOverflow; // "INF km" alone would look like a distance
     return lines;
+}
+
+QString TRunPlan::GapLine() const
+{
+    if (finished_ || !solver_ || !solver_->HasBest())
+        return {};
+    return RunText::Gap(solver_->BestDistance(), solver_->LowerBound());
 }
 
 std::vector<TRouteLeg> TRunPlan::Legs() const

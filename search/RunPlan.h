@@ -52,10 +52,14 @@ public:
     bool Execute(const Pause &pause, std::chrono::nanoseconds interval = TRouteRun::kInterval);
     bool UsesEngine() const { return engine_ != nullptr; }
 
-    // The progress line; a run of the engine adds the best route it knows.
+    // The progress line; a run of the engine adds how far its best route may
+    // lie above the shortest (once a lower bound is proven) and that route.
     QStringList ProgressLines(double percent) const;
     // The result line and the route line, or nothing when no route was kept;
-    // a length that overflowed to infinity gets a third line that says so.
+    // a length that overflowed to infinity gets a line that says so. A run
+    // that did not reach its end says under them that the route is the best
+    // found, not proven the shortest, and how far it may lie above the
+    // shortest; or, where the proven bound meets its length, that none is shorter.
     QStringList ResultLines() const;
     // The legs of the best route (RouteSheet), or none when no route was kept.
     std::vector<TRouteLeg> Legs() const;
@@ -67,4 +71,8 @@ private:
     std::optional<TRouteSearch> search_;
     std::unique_ptr<TEngineSolver> engine_;
     TRouteSolver *solver_ = nullptr;
+    bool finished_ = false; // Execute() ran to the end
+
+    QStringList RouteLines() const;
+    QString GapLine() const; // empty when nothing is to be said
 };

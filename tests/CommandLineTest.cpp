@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cmath>
@@ -222,11 +223,18 @@ TEST_F(CommandLine, TimeLimitAndSignalsEndTheRunWithTheBestRouteFound)
     EXPECT_LT(clock.elapsed(), startUp + 1500)
         << "start-up " << startUp << " ms"; // the limit, and half a second
     EXPECT_EQ(limited.exitCode, 3) << limited.err.toStdString();
+    // The lines of a cancelled run in the window: the gap once a bound is proven.
     QStringList lines = limited.out.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << limited.out.toStdString();
+    ASSERT_GE(lines.size(), 3) << limited.out.toStdString();
     EXPECT_TRUE(lines[0].startsWith("Minimale Entfernung: "));
     EXPECT_TRUE(VisitsEveryPlaceOnce(lines[1], 400));
-    EXPECT_EQ(lines[2], "Nicht als kürzester Weg bewiesen: die Berechnung wurde vor ihrem Ende beendet.");
+    EXPECT_EQ(lines[2], "Bester gefundener Weg, nicht als kürzester bewiesen.");
+    if (lines.size() > 3) {
+        ASSERT_EQ(lines.size(), 4) << limited.out.toStdString();
+        EXPECT_TRUE(
+            QRegularExpression("^höchstens \\d+,\\d\\d % über dem kürzesten Weg$").match(lines[3]).hasMatch())
+            << lines[3].toStdString();
+    }
     EXPECT_TRUE(limited.err.endsWith(
         "Nicht als kürzester Weg bewiesen: die Berechnung wurde vor ihrem Ende beendet.\n"));
 

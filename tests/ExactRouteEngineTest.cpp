@@ -3,6 +3,7 @@
 #include "search/engine/AvailableMemory.h"
 #include "search/engine/LegUnits.h"
 #include "search/engine/RoundedSum.h"
+#include "search/engine/RouteBranchBound.h"
 #include "search/engine/SubtourCuts.h"
 
 #include <gtest/gtest.h>
@@ -571,4 +572,95 @@ TEST(RoundedSum, QuantumIsTheLargestPowerOfTwoThatDivides)
     };
     for (const auto &[x, quantum] : cases)
         EXPECT_EQ(RoundedSum::Quantum(x), quantum) << x;
+}
+
+// The lower bound a run reports is proven: at every stage of the branch and
+// bound, with each bound, on grids of every awkward kind, it never exceeds the
+// shortest length. Stopping the search after more and more work shows every
+// bound it raised on the way (the control keeps the largest). Beyond the root,
+// the children still to be visited raise it too.
+TEST(RouteBranchBound, ReportsOnlyProvenLowerBounds)
+{
+    TGridMaker maker;
+    int beyondRoot = 0;
+    for (int grid = 0; grid < 100; ++grid) {
+        const int places = 5 + static_cast<int>(maker.Draw(5));
+        int kind = static_cast<int>(maker.Draw(TGridMaker::kKinds));
+        if (kind == 8)
+            kind = 3; // the branch and bound takes finite legs only
+        const bool symmetric = maker.Draw(2) == 0;
+        const TDistanceMatrix d = maker.Grid(places, kind, symmetric);
+        const std::vector<std::pair<int, int>> selectors = SelectorCases(places, maker);
+        const auto [s, t] = selectors[maker.Draw(selectors.size())];
+        const TRouteFrame frame(d, s, t);
+        if (frame.FreeCount() < 2)
+            continue;
+        const double shortest = Reference(d, s, t).dist;
+        for (const TBound bound : {TBound::Assignment, TBound::OneTree, TBound::LinearProgram}) {
+            if (bound == TBound::LinearProgram && grid % 4 != 0)
+                continue; // a program per stage is slow under the sanitizers
+            SCOPED_TRACE("grid " + std::to_string(grid) + ", " + TGridMaker::kKindNames[kind] +
+                         (symmetric ? ", symmetric" : "") + ", places " + std::to_string(places) +
+                         ", selectors " + std::to_string(s) + "/" + std::to_string(t) + ", bound " +
+                         std::to_string(static_cast<int>(bound)));
+            for (std::uint64_t work = 1;; work *= 3) {
+                TSearchControl control;
+                TRouteBranchBound search(frame, control, bound);
+                search.LimitWork(work);
+                search.Run(frame.FirstOrder(), 0, 1);
+                const TRouteResult best = control.Best();
+                ASSERT_LE(best.lowerBound, shortest) << "after " << work << " units of work";
+                beyondRoot += best.lowerBound > search.RootBound();
+                if (!search.OutOfWork())
+                    break;
+            }
+        }
+    }
+    EXPECT_GT(beyondRoot, 20);
+}
+
+// Seen from the window's side while the engine works on its thread: the lower
+// bound never exceeds the shortest length nor the best route's, also after a
+// cancel at any moment; a finished run's is its length. The progress reaches
+// its end only with the answer.
+TEST(ExactRouteEngine, ReportsAProvenLowerBoundWhileRunningAndAfterACancel)
+{
+    struct TCase {
+        const char *name;
+        TDistanceMatrix d;
+        int s, t;
+    };
+    TGridMaker maker;
+    const TCase cases[] = {
+        {"whole 16", RandomWholeGrid(16, 3), 0, 0},
+        {"ones and twos 14", OnesAndTwos(14, 8), 2, 0},
+        {"negatives 15", maker.Grid(15, 3, false), 0, 5},
+        {"tenths 17", maker.Grid(17, 12, true), 4, 4},
+    };
+    for (const TCase &c : cases) {
+        const double shortest = Engine(c.d, c.s, c.t, kConfigs[1].options).dist;
+        for (const TConfig &config : {kConfigs[0], kConfigs[2], kConfigs[5]}) {
+            for (const int cancelAfter : {1, 4, 16, -1}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + config.name + ", cancel after " +
+                             std::to_string(cancelAfter));
+                TExactRouteEngine engine(c.d, c.s, c.t, config.options);
+                engine.Start();
+                for (int looks = 1; !engine.WaitFor(std::chrono::milliseconds(1)); ++looks) {
+                    const double progress = engine.Progress();
+                    const TRouteResult best = engine.Best();
+                    ASSERT_LE(best.lowerBound, shortest);
+                    ASSERT_LE(best.lowerBound, best.dist);
+                    ASSERT_TRUE(progress < 1 || best.exact) << progress;
+                    if (looks == cancelAfter)
+                        engine.Cancel();
+                }
+                const TRouteResult best = engine.Best();
+                if (best.exact)
+                    EXPECT_EQ(best.lowerBound, shortest);
+                else
+                    EXPECT_LE(best.lowerBound, shortest);
+                EXPECT_EQ(engine.Progress() == 1, best.exact);
+            }
+        }
+    }
 }

@@ -2,11 +2,15 @@
 
 #include "RandomDistances.h"
 #include "TestPrinting.h"
+#include "bench/BenchGrids.h"
 #include "search/RouteSearch.h"
+#include "search/RunText.h"
 #include "table/DistanceText.h"
 
+#include <QRegularExpression>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -136,6 +140,8 @@ TEST_F(RunPlan, TheEngineTakesOverBeyondNineFreePlacesWithTheSameAnswer)
     }
 }
 
+// The complete search proves nothing before its end: a cancelled run says so
+// under its best route, without a gap.
 TEST_F(RunPlan, ACancelledRunKeepsTheBestRouteSoFar)
 {
     const Grid grid = RandomGrid(8);
@@ -145,8 +151,79 @@ TEST_F(RunPlan, ACancelledRunKeepsTheBestRouteSoFar)
     EXPECT_FALSE(
         plan.Execute([&](const QStringList &) { return ++pauses < 2; }, std::chrono::nanoseconds(0)));
     EXPECT_EQ(pauses, 2);
-    EXPECT_EQ(plan.ResultLines().size(), 2);
+    const QStringList lines = plan.ResultLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("Minimale Entfernung: "));
+    EXPECT_EQ(lines[2], "Bester gefundener Weg, nicht als kürzester bewiesen.");
 }
+
+// A long engine run shows under its progress how far its best route may lie
+// above the shortest; cancelled, its result says the route is not proven the
+// shortest, and the same gap.
+TEST_F(RunPlan, ACancelledEngineRunShowsItsProvenGap)
+{
+    const Grid grid{BenchGrids::Grid(BenchGrids::TKind::Plane, 120), QString()};
+    TRunPlan plan(grid.Names(), grid.Cells(), 1, 1);
+    plan.Prepare();
+    ASSERT_TRUE(plan.UsesEngine());
+    const QRegularExpression progress("^(\\d+),\\d{4}% fertig$");
+    const QRegularExpression gap("^höchstens \\d+,\\d\\d % über dem kürzesten Weg$");
+    QStringList shown;
+    int pauses = 0;
+    EXPECT_FALSE(plan.Execute([&](const QStringList &lines) {
+        shown = lines;
+        const QRegularExpressionMatch percent = progress.match(lines[0]);
+        EXPECT_TRUE(percent.hasMatch()) << lines[0].toStdString();
+        EXPECT_LT(percent.captured(1).toInt(), 100);
+        return lines.size() < 4 && ++pauses < 2000; // until a bound is proven, a minute at most
+    }));
+    ASSERT_EQ(shown.size(), 4) << shown.join('\n').toStdString();
+    EXPECT_TRUE(gap.match(shown[1]).hasMatch()) << shown[1].toStdString();
+    const QStringList result = plan.ResultLines();
+    ASSERT_EQ(result.size(), 4) << result.join('\n').toStdString();
+    EXPECT_EQ(result.mid(0, 2), shown.mid(2, 2));
+    EXPECT_EQ(result[2], "Bester gefundener Weg, nicht als kürzester bewiesen.");
+    EXPECT_EQ(result[3], shown[1]);
+}
+
+struct GapCase {
+    const char *name;
+    double best, lowerBound;
+    QString separator, text;
+};
+void PrintTo(const GapCase &c, std::ostream *os) { *os << c.name; }
+
+class RunTextGap : public ::testing::TestWithParam<GapCase> {};
+
+// Rounded up to hundredths, never below the proven gap, an exact gap as it is;
+// in km where the lower bound gives no share; nothing where nothing is proven.
+TEST_P(RunTextGap, SaysHowFarAboveTheShortestTheRouteMayLie)
+{
+    const GapCase &c = GetParam();
+    const DistanceText::TSeparatorOverride separator(c.separator);
+    EXPECT_EQ(RunText::Gap(c.best, c.lowerBound), c.text);
+}
+
+const QString kShare = QStringLiteral(" % über dem kürzesten Weg");
+const QString kKm = QStringLiteral(" km über dem kürzesten Weg");
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunTextGap,
+    ::testing::Values(GapCase{"OnePerCent", 101, 100, ",", "höchstens 1,00" + kShare},
+                      GapCase{"PointSign", 101, 100, ".", "höchstens 1.00" + kShare},
+                      GapCase{"RoundedUp", 7, 6, ",", "höchstens 16,67" + kShare},
+                      GapCase{"ATenthOfAPerMilleUp", 1000, 999, ",", "höchstens 0,11" + kShare},
+                      GapCase{"TinyGapStillShown", 100.000001, 100, ",", "höchstens 0,01" + kShare},
+                      GapCase{"DoubleOfOneTenthIsAboveIt", 1.1, 1, ",", "höchstens 10,01" + kShare},
+                      GapCase{"None", 250.5, 250.5, ",", "höchstens 0,00" + kShare},
+                      GapCase{"Large", 5000, 1, ",", "höchstens 499900,00" + kShare},
+                      GapCase{"ZeroBoundInKm", 12.5, 0, ",", "höchstens 12,50" + kKm},
+                      GapCase{"NegativeInKm", -5, -7.501, ",", "höchstens 2,51" + kKm},
+                      GapCase{"NothingProven", 12.5, -kInfinity, ",", QString()},
+                      GapCase{"RouteBeyondTheDoubles", kInfinity, 3, ",", QString()},
+                      GapCase{"GapBeyondTheDoubles", 1.7e308, -1.7e308, ",", QString()}),
+    CaseName());
 
 // Every route adds up past the largest number: the result says so under the
 // usual two lines, and the route is the complete search's (the first route,

@@ -3,8 +3,9 @@
 // The engine works on a thread of its own from the first Advance; each Advance
 // then waits a few milliseconds for it, so the run keeps its rhythm of work
 // and pauses for the window, and its progress line shows the engine's share of
-// work done. The best route is the one the engine knew at the last Advance; a
-// cancelled run reports it. Destroying the solver stops the engine.
+// work done. The best route and the proven lower bound are those the engine
+// knew at the last Advance; a cancelled run reports them. Destroying the
+// solver stops the engine.
 #pragma once
 
 #include "search/RouteSolver.h"
@@ -26,6 +27,7 @@ public:
     bool HasBest() const override { return !best_.route.empty(); }
     double BestDistance() const override { return best_.dist; }
     const std::vector<std::int32_t> &BestRoute() const override { return best_.route; }
+    double LowerBound() const override { return best_.lowerBound; }
 
 private:
     TExactRouteEngine engine_;

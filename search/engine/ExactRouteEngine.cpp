@@ -17,6 +17,8 @@ constexpr std::uint64_t kSmallTable = std::uint64_t{16} << 20;   // m <= 17
 constexpr std::uint64_t kTinyTableWork = std::uint64_t{1} << 20; // m <= 13
 constexpr double kTableShare = 0.95;                             // of the table's progress, for filling it
 constexpr double kRaceShare = 0.5; // of the progress, for the branch and bound racing the table
+constexpr double kHeuristicShare =
+    0.02; // of the progress, for the first good route (seconds with many places)
 constexpr std::uint64_t kEnumerationSlice = 4096; // routes between looks at the cancel flag
 // A unit of the branch and bound's work (a pair of places in one node's
 // bound) takes about as long as 200 to 300 units of filling the table;
@@ -139,14 +141,15 @@ void TExactRouteEngine::Search()
         Enumerate();
         return;
     }
-    std::vector<int> known = TRouteHeuristic::GoodOrder(frame_, control_); // offers what it finds
+    // Offers what it finds.
+    std::vector<int> known = TRouteHeuristic::GoodOrder(frame_, control_, kHeuristicShare);
     if (method == TMethod::Table && SolveWithTable(0))
         return;
-    double from = 0;
+    double from = kHeuristicShare;
     if (method == TMethod::BranchBoundThenTable) {
         TRouteBranchBound race(frame_, control_, options_.bound.value_or(TBound::Both));
         race.LimitWork(THeldKarpTable::WorkFor(frame_.FreeCount()) / kTableUnitsPerWork);
-        const std::vector<int> order = BranchBound(race, known, 0, kRaceShare);
+        const std::vector<int> order = BranchBound(race, known, from, kRaceShare);
         if (!race.OutOfWork()) {
             if (!order.empty())
                 Finish(order);

@@ -33,10 +33,12 @@
 //   by the complete enumeration, whose rules for NaN lengths only it defines.
 //
 // Memory: the table (see THeldKarpTable) where it is used, else O(m^2).
-// Progress: the branch and bound's share of its tree, each part weighted by
-// the room its bound leaves, or, racing the table, the larger of that and
-// the share of its work allowance (the first half of the bar); the table's
-// filling by its work.
+// Progress: the heuristic's rounds (the first 2 %), then the branch and
+// bound's share of its tree, each part weighted by the room its bound leaves,
+// or, racing the table, the larger of that and the share of its work allowance
+// (up to half the bar); the table's filling by its work. TSearchControl joins
+// this with the closing gap between the best route and the proven lower bound,
+// which every branch and bound reports (RouteBranchBound.h).
 // Ownership: the engine keeps a reference to the distances, which must
 // outlive it and stay unchanged while it runs.
 //

@@ -231,6 +231,8 @@ std::int64_t TLinearProgramBound::Solve(TNode &node, int rounds, std::int64_t li
         program_->Solve();
         node.value = program_->Evaluate(reduced);
         bound = PrefixUnits(node, 0);
+        if (&node == &nodes_[0] && rootRound_)
+            rootRound_(bound);
         if (bound > limit || control_.Cancelled() || round + 1 == rounds || !program_->Separate())
             break;
     }

@@ -31,6 +31,7 @@
 #include "search/engine/PrefixBound.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
     // Solves stop early, leaving a weaker but valid bound, when control is cancelled.
     TLinearProgramBound(const TLegUnits &legs, const TSearchControl &control);
     ~TLinearProgramBound() override;
+
+    // Called with the root's bound after each round of its solving (a root
+    // with many places takes minutes): every round's bound holds.
+    void OnRootRound(std::function<void(std::int64_t units)> report) { rootRound_ = std::move(report); }
 
     std::int64_t Root(std::int64_t limit) override;
     std::int64_t Quick(int depth, int place) const override;
@@ -74,4 +79,5 @@ private:
     int n_;
     std::unique_ptr<TProgram> program_;
     std::vector<TNode> nodes_;
+    std::function<void(std::int64_t)> rootRound_;
 };

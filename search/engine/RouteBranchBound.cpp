@@ -72,6 +72,8 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
     limitBefore_.assign(n + 1, 0);
     status_.assign(n + 1, 0);
     children_.assign(n + 1, {});
+    visiting_.assign(n + 1, 0);
+    bounds_.assign(n + 1, 0);
     // The least a beginning of k legs can add up to: k times the lowest leg,
     // rounded as the search adds (exact, where the integer bounds are not when
     // rounding makes routes tie, as with legs like 1E300).
@@ -96,24 +98,25 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
             else
                 bound_ = std::make_unique<TPairBound>(
                     legs_->Size(), std::make_unique<TAssignmentBound>(*legs_, control_),
-                    kind_ == TBound::LinearProgram
-                        ? std::unique_ptr<TPrefixBound>(
-                              std::make_unique<TLinearProgramBound>(*legs_, control_))
-                        : std::make_unique<TOneTreeBound>(*legs_, control_));
+                    kind_ == TBound::LinearProgram ? LinearProgram()
+                                                   : std::make_unique<TOneTreeBound>(*legs_, control_));
         }
         SetLimits(m_);
         SetStatus(m_);
         const double limit = Limit(m_, status_[n]);
         const std::int64_t root = bound_ ? bound_->Root(legs_->UnitsWithin(limit)) : 0;
         ++nodes_;
-        if (bound_) {
+        // A bound cut short by a cancel may be no bound at all.
+        cancelled_ = control_.Cancelled();
+        if (bound_ && !cancelled_) {
             rootBound_ = std::max(rootBound_, std::min(bestLength_, legs_->LengthOf(root)));
             control_.RaiseLowerBound(rootBound_);
         }
         if (unlessSettled_ && bound_ && legs_->LengthOf(root) >= bestLength_)
             workLimit_ = 0;
         const bool cut = bound_ && legs_->Exceeds(root, limit);
-        cancelled_ = control_.Cancelled();
+        bounds_[n] = root;
+        active_ = m_ + 1;
         if (!cut && !cancelled_)
             Expand(m_, 1.0);
         // A far shorter route found (say, of tiny legs among ordinary ones) asks
@@ -128,6 +131,18 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
     if (cancelled_ || outOfWork_)
         return {};
     return bestOrder_;
+}
+
+// The linear program, which reports its root's bound round by round: with
+// many places its root alone takes minutes.
+std::unique_ptr<TPrefixBound> TRouteBranchBound::LinearProgram()
+{
+    auto program = std::make_unique<TLinearProgramBound>(*legs_, control_);
+    program->OnRootRound([this](std::int64_t units) {
+        if (!control_.Cancelled())
+            control_.RaiseLowerBound(std::min(bestLength_, legs_->LengthOf(units)));
+    });
+    return program;
 }
 
 double TRouteBranchBound::Limit(int position, int status) const
@@ -205,16 +220,22 @@ void TRouteBranchBound::Expand(int position, double share)
         children.push_back({quick, place, digit, Weight(quick, limit)});
         pending += children.back().weight;
     }
+    auto &visiting = visiting_[static_cast<std::size_t>(position)];
+    visiting = 0;
+    active_ = position;
     if (children.empty()) {
         Settle(share);
+        active_ = position + 1;
         return;
     }
     std::stable_sort(children.begin(), children.end(),
                      [](const TChild &a, const TChild &b) { return a.quick < b.quick; });
     for (std::size_t k = 0; k < children.size() && !Stopped(); ++k) {
+        visiting = k;
         pending -= children[k].weight;
         share -= Visit(position - 1, children[k], share, pending);
     }
+    active_ = position + 1;
 }
 
 // A subtree's expected part of the work, from the room its bound leaves below
@@ -256,6 +277,7 @@ double TRouteBranchBound::Visit(int position, const TChild &child, double left, 
         const std::int64_t bound =
             bound_ ? bound_->Enter(m_ - position - 1, child.place, legs_->UnitsWithin(limit)) : 0;
         cancelled_ = cancelled_ || control_.Cancelled(); // a node's bound takes long with many places
+        bounds_[p] = bound;
         if (cancelled_ || (bound_ && legs_->Exceeds(bound, limit))) {
             Settle(share);
         } else {
@@ -289,14 +311,52 @@ void TRouteBranchBound::Leaf()
 void TRouteBranchBound::Settle(double share)
 {
     done_ += share;
-    if (++settled_ % 256 == 0) {
-        double part = std::min(done_, 1.0);
-        if (workLimit_ != 0) {
-            const double used = static_cast<double>(work_) / static_cast<double>(workLimit_);
-            part = std::min(std::max(part, used), 1.0);
-            outOfWork_ = work_ > workLimit_;
-        }
-        control_.RaiseProgress(from_ + (to_ - from_) * part);
-        cancelled_ = control_.Cancelled();
+    // Every 256 subtrees, and where nodes take long (many places, the linear
+    // program) after about 64 nodes near the root's size: a look at the frontier
+    // costs about one such node.
+    if (++settled_ % 256 != 0 && work_ < nextReport_)
+        return;
+    nextReport_ = work_ + 64 * static_cast<std::uint64_t>((m_ + 2) * (m_ + 2));
+    double part = std::min(done_, 1.0);
+    if (workLimit_ != 0) {
+        const double used = static_cast<double>(work_) / static_cast<double>(workLimit_);
+        part = std::min(std::max(part, used), 1.0);
+        outOfWork_ = work_ > workLimit_;
     }
+    control_.RaiseProgress(from_ + (to_ - from_) * part);
+    // A cancel settles subtrees it never looked at: then the frontier proves nothing.
+    if (!cancelled_ && bound_)
+        control_.RaiseLowerBound(OpenBound());
+    cancelled_ = control_.Cancelled();
+}
+
+// Every route is in a settled subtree (none shorter than the best route, which
+// the limits ensure), or below a node on the current path that is still to be
+// visited. Such a child's beginning has at least the larger of its quick bound
+// and its parent's bound in units; the legs after it are fixed, and adding
+// them to a smaller beginning in route order never gives a longer sum
+// (RoundedSum.h). Routes through a capped leg are longer than the best route
+// (LegUnits.h).
+double TRouteBranchBound::OpenBound() const
+{
+    double least = bestLength_;
+    for (int position = m_; position >= active_; --position) {
+        const auto p = static_cast<std::size_t>(position);
+        const std::vector<TChild> &children = children_[p];
+        std::int64_t units = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t k = visiting_[p] + 1; k < children.size(); ++k)
+            units = std::min(units, children[k].quick);
+        if (units == std::numeric_limits<std::int64_t>::max())
+            continue;
+        double length = legs_->LengthOf(std::max(units, bounds_[p]));
+        for (int q = position; q < m_; ++q) {
+            const auto at = static_cast<std::size_t>(q);
+            if (q + 1 < m_)
+                length += frame_.Leg(order_[at], order_[at + 1]);
+            else if (frame_.HasDest())
+                length += frame_.DestLeg(order_[at]);
+        }
+        least = std::min(least, length);
+    }
+    return least;
 }

@@ -29,6 +29,11 @@
 // cube of the room their bounds leave below the limit (a child's own bound
 // replaces its quick one when it is entered); a finished or cut subtree adds
 // its share.
+//
+// Lower bound: the root's bound (the linear program's after each round of its
+// solving), then from time to time the least bound of the children still to
+// be visited along the current path (OpenBound), all raised in the search
+// control.
 #pragma once
 
 #include "search/engine/LegUnits.h"
@@ -80,11 +85,13 @@ private:
         double weight; // its part of the parent's share of the tree
     };
 
+    std::unique_ptr<TPrefixBound> LinearProgram();
     void Expand(int position, double share);
     double Visit(int position, const TChild &child, double left, double others);
     double Weight(std::int64_t bound, double limit) const;
     void Leaf();
     void Settle(double share); // a subtree is done: count it and look at the cancel flag
+    double OpenBound() const;  // the least length a route not yet settled can have
     bool Stopped() const { return cancelled_ || renew_ || outOfWork_; }
     void SetLimits(int position);
     void SetStatus(int position);
@@ -107,13 +114,16 @@ private:
     std::vector<double> limitBefore_;           // ... for a route strictly shorter than the best
     std::vector<int> status_;                   // digits so far -1 before, 0 equal to, 1 after the best's
     std::vector<std::vector<TChild>> children_; // per position, the children being tried
+    std::vector<std::size_t> visiting_;         // per position, the child being visited
+    std::vector<std::int64_t> bounds_;          // per position, the node's own bound
+    int active_ = 0; // the deepest position whose node is being expanded (m + 1: none)
 
     std::vector<double> leastSums_; // per number of legs, the least a beginning can add up to
     std::vector<int> bestOrder_, bestDigits_;
     std::vector<char> zerosBelow_; // per position: the best's digits below it are all 0
     double bestLength_ = 0;
     double done_ = 0, from_ = 0, to_ = 1;
-    std::uint64_t work_ = 0, workLimit_ = 0, settled_ = 0, nodes_ = 0, iterations_ = 0;
+    std::uint64_t work_ = 0, workLimit_ = 0, settled_ = 0, nodes_ = 0, iterations_ = 0, nextReport_ = 0;
     double rootBound_ = -std::numeric_limits<double>::infinity();
     bool cancelled_ = false;
     bool outOfWork_ = false;

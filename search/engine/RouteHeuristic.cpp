@@ -173,7 +173,7 @@ std::vector<int> DoubleBridge(const std::vector<int> &order, std::mt19937 &rando
 
 } // namespace
 
-std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchControl &control)
+std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchControl &control, double share)
 {
     const int m = frame.FreeCount();
     std::vector<int> best = frame.FirstOrder();
@@ -209,6 +209,7 @@ std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchCon
             bestLength = local.Length();
             control.Offer(frame.Route(best), bestLength);
         }
+        control.RaiseProgress(share * static_cast<double>(kick + 1) / static_cast<double>(kicks));
     }
     return best;
 }

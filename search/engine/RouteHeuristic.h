@@ -18,6 +18,7 @@ class TSearchControl;
 class TRouteHeuristic {
 public:
     // An order of the free places (see TRouteFrame); each better route found on
-    // the way is offered to control at once.
-    static std::vector<int> GoodOrder(const TRouteFrame &frame, TSearchControl &control);
+    // the way is offered to control at once, and progress raised up to `share`
+    // (with many places the rounds take seconds).
+    static std::vector<int> GoodOrder(const TRouteFrame &frame, TSearchControl &control, double share);
 };

@@ -1,19 +1,39 @@
 #include "search/engine/SearchControl.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+void RaiseTo(std::atomic<double> &value, double to)
+{
+    double seen = value.load(std::memory_order_relaxed);
+    while (to > seen && !value.compare_exchange_weak(seen, to, std::memory_order_relaxed)) {
+    }
+}
+
+} // namespace
 
 void TSearchControl::RaiseProgress(double share)
 {
-    double seen = progress_.load(std::memory_order_relaxed);
-    while (share > seen && !progress_.compare_exchange_weak(seen, share, std::memory_order_relaxed)) {
-    }
+    RaiseTo(work_, std::clamp(share, 0.0, 1.0));
+    Combine();
+}
+
+void TSearchControl::Combine()
+{
+    const double open =
+        (1 - work_.load(std::memory_order_relaxed)) * (1 - gapClosed_.load(std::memory_order_relaxed));
+    RaiseTo(progress_, std::min(1 - open, kUnfinished));
 }
 
 void TSearchControl::RaiseLowerBound(double length)
 {
-    double seen = lowerBound_.load(std::memory_order_relaxed);
-    while (length > seen && !lowerBound_.compare_exchange_weak(seen, length, std::memory_order_relaxed)) {
-    }
+    const std::lock_guard lock(mutex_);
+    if (!(length > lowerBound_) || best_.exact)
+        return;
+    lowerBound_ = length;
+    RaiseByGap();
 }
 
 void TSearchControl::Offer(const TRoute &route, double dist)
@@ -23,7 +43,23 @@ void TSearchControl::Offer(const TRoute &route, double dist)
         known_ = true;
         best_.route = route;
         best_.dist = dist;
+        RaiseByGap();
     }
+}
+
+void TSearchControl::RaiseByGap()
+{
+    if (!known_ || best_.exact)
+        return;
+    const double gap = best_.dist - std::min(lowerBound_, best_.dist);
+    if (!std::isfinite(gap))
+        return; // nothing proven yet, or lengths beyond the doubles
+    if (firstGap_ == 0) {
+        firstGap_ = gap; // stays 0 when the first bound meets the route: then only ties are open
+        return;
+    }
+    RaiseTo(gapClosed_, std::clamp(1 - gap / firstGap_, 0.0, 1.0));
+    Combine();
 }
 
 void TSearchControl::Finish(const TRoute &route, double dist)
@@ -39,6 +75,6 @@ TRouteResult TSearchControl::Best() const
     const std::lock_guard lock(mutex_);
     TRouteResult best = best_;
     if (!best.exact)
-        best.lowerBound = std::min(lowerBound_.load(std::memory_order_relaxed), best.dist);
+        best.lowerBound = std::min(lowerBound_, best.dist);
     return best;
 }

@@ -1,5 +1,6 @@
 #include "TestPrinting.h"
 #include "WidgetTestSupport.h"
+#include "bench/BenchGrids.h"
 #include "search/RunText.h"
 #include "table/DistanceText.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-using LegText = QString (*)(int from, int to);
+using LegText = std::function<QString(int from, int to)>;
 
 void SetPlaces(TMainForm &form, int count)
 {
@@ -25,7 +26,7 @@ void SetPlaces(TMainForm &form, int count)
 }
 
 // Writes leg(a, b) into every cell off the diagonal (column a + 1, row b + 1).
-void FillGrid(TMainForm &form, LegText leg)
+void FillGrid(TMainForm &form, const LegText &leg)
 {
     TStringGrid *grid = form.ui()->StringGrid1;
     const int places = grid->rowCount() - 1;
@@ -55,6 +56,8 @@ QString ControlState(const TMainForm &form)
     state += form.inrender ? QStringLiteral(" running") : QStringLiteral(" idle");
     return state;
 }
+
+const QRegularExpression kGap(QStringLiteral("^höchstens \\d+,\\d\\d % über dem kürzesten Weg$"));
 
 const QString kIdle = QStringLiteral("0111111 idle");
 const QString kRunning = QStringLiteral("1000000 running");
@@ -275,12 +278,16 @@ TEST_F(RunWindow, WhileRunningTheInputsAreLockedAndASecondStartReturnsAtOnce)
     bool checked = false;
     DuringTheRun([&] {
         EXPECT_EQ(ControlState(form), kRunning);
-        // The progress line, and under it the engine's best route so far.
+        // The progress line, once a bound is proven the gap, and under them the engine's best route so far.
         const QString shown = form.ui()->Memo2->toPlainText();
-        const QStringList lines = shown.split(u'\n');
-        ASSERT_EQ(lines.size(), 3) << shown.toStdString();
+        QStringList lines = shown.split(u'\n');
+        ASSERT_GE(lines.size(), 3) << shown.toStdString();
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+,\\d{4}% fertig$")).match(lines[0]).hasMatch())
             << shown.toStdString();
+        if (lines.size() == 4) {
+            EXPECT_TRUE(kGap.match(lines.takeAt(1)).hasMatch()) << shown.toStdString();
+        }
+        ASSERT_EQ(lines.size(), 3) << shown.toStdString();
         EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Minimale Entfernung: "))) << shown.toStdString();
         EXPECT_EQ(lines[2].split(QStringLiteral(" - ")).size(), kLongRunPlaces);
         form.BerechneWeg();
@@ -296,11 +303,22 @@ TEST_F(RunWindow, WhileRunningTheInputsAreLockedAndASecondStartReturnsAtOnce)
     EXPECT_TRUE(TMessageBox::shown().empty());
 }
 
-// The reported route is a real one and its distance is its length.
+// The reported route is a real one and its distance is its length; under it,
+// that it is the best found, not proven the shortest, with the proven gap, or
+// that none is shorter.
 void ExpectBestSoFar(const TMainForm &form)
 {
     const QStringList lines = form.ui()->Memo2->toPlainText().split(u'\n');
-    ASSERT_EQ(lines.size(), 2) << form.ui()->Memo2->toPlainText().toStdString();
+    ASSERT_GE(lines.size(), 3) << form.ui()->Memo2->toPlainText().toStdString();
+    if (lines[2] == RunText::kNotProven) {
+        ASSERT_LE(lines.size(), 4);
+        if (lines.size() == 4) {
+            EXPECT_TRUE(kGap.match(lines[3]).hasMatch()) << lines[3].toStdString();
+        }
+    } else {
+        EXPECT_EQ(lines[2], RunText::kNoneShorter);
+        ASSERT_EQ(lines.size(), 3);
+    }
     const QStringList names = lines[1].split(QStringLiteral(" - "));
     ASSERT_EQ(names.size(), kLongRunPlaces);
     double length = 0;
@@ -319,6 +337,36 @@ TEST_F(RunWindow, CancelReportsTheBestRouteSoFar)
     DuringTheRun([&] { form.ui()->BitBtn1->click(); });
     form.ui()->BerechnenBtn->click();
     ExpectBestSoFar(form);
+    EXPECT_EQ(ControlState(form), kIdle);
+}
+
+// Places in a plane with a round trip: the engine soon proves a bound close
+// to its route, and a proof that it is the shortest takes far longer than the test.
+TEST_F(RunWindow, ACancelledLongRunShowsTheProvenGapAndSaysItIsNotProven)
+{
+    TMainForm form;
+    const TDistanceMatrix plane = BenchGrids::Grid(BenchGrids::TKind::Plane, 100);
+    SetPlaces(form, plane.Places());
+    FillGrid(form, [&plane](int from, int to) { return DistanceText::Format(plane.Leg(from, to), 4); });
+    Select(form, 1, 1);
+    QString gapShown;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        const QStringList lines = form.ui()->Memo2->toPlainText().split(u'\n');
+        if (lines.size() == 4 && kGap.match(lines[1]).hasMatch()) {
+            gapShown = lines[1];
+            form.ui()->BitBtn1->click();
+        }
+    });
+    look.start(20);
+    QTimer::singleShot(60000, form.ui()->BitBtn1, &QAbstractButton::click); // no bound within a minute
+    form.ui()->BerechnenBtn->click();
+    ASSERT_FALSE(gapShown.isEmpty()) << form.ui()->Memo2->toPlainText().toStdString();
+    const QStringList lines = form.ui()->Memo2->toPlainText().split(u'\n');
+    ASSERT_EQ(lines.size(), 4) << form.ui()->Memo2->toPlainText().toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Minimale Entfernung: ")));
+    EXPECT_EQ(lines[2], QStringLiteral("Bester gefundener Weg, nicht als kürzester bewiesen."));
+    EXPECT_TRUE(kGap.match(lines[3]).hasMatch()) << lines[3].toStdString();
     EXPECT_EQ(ControlState(form), kIdle);
 }
 
