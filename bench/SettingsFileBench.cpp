@@ -1,8 +1,10 @@
 // The settings file with 100,000 remembered distances, as start-up reads it and
-// closing writes it: through the real file in a temporary folder, the records
-// made and freed as the window's memory holds them.
+// a change or closing writes it: through the real file in a temporary folder,
+// the records made and freed as the window's memory holds them.
 #include "store/SettingsFile.h"
 #include "store/SettingsLoad.h"
+#include "store/SharedSettingsFile.h"
+#include "table/DistanceMemory.h"
 #include "table/MerkeRec.h"
 #include "util/DynaArray.h"
 #include "util/FileFields.h"
@@ -30,13 +32,33 @@ public:
     TDynaArray merke{static_cast<std::uint32_t>(sizeof(TMerkeRec)), &amerke};
 };
 
+// A write as the window makes it a moment after a change: under the lock,
+// with the look whether another window wrote the file meanwhile.
 void BM_SaveSettings(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("options.dat"));
     TMemory memory(kRecords);
+    TDistanceMemory face(memory.merke);
+    TSharedSettingsFile file;
     for (auto _ : state)
-        SaveFile(path, [&](TFieldWriter &out) { WriteSettings(out, memory.merke); });
+        file.Save(path, face);
+}
+
+// The same when another window has written the file since: its records are read and taken in first.
+void BM_SaveSettingsAfterAnotherWindow(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("options.dat"));
+    TMemory memory(kRecords), other(kRecords);
+    TDistanceMemory face(memory.merke), otherFace(other.merke);
+    TSharedSettingsFile file, otherFile;
+    for (auto _ : state) {
+        state.PauseTiming();
+        otherFile.Save(path, otherFace);
+        state.ResumeTiming();
+        file.Save(path, face);
+    }
 }
 
 void BM_LoadSettings(benchmark::State &state)
@@ -57,6 +79,7 @@ void BM_LoadSettings(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSettingsAfterAnotherWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

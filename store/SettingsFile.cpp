@@ -37,10 +37,10 @@ void ReadSettings(TFieldReader &file, TDynaArray &merke)
     const std::int64_t fits = std::clamp<std::int64_t>(count, 0, file.Remaining() / kLeastRecordBytes);
     const TDynaArray::TBulkAdd bulk(merke, static_cast<std::uint32_t>(fits));
     // Each record takes at least 16 bytes, so a crafted count ends at the end of the file.
+    QString buffer1, buffer2;
     for (std::int32_t i = 0; i < count; ++i) {
-        QString str1, str2;
-        ReadWString(file, str1);
-        ReadWString(file, str2);
+        const QStringView str1 = ReadWStringView(file, buffer1);
+        const QStringView str2 = ReadWStringView(file, buffer2);
         const double ent = ReadDouble(file);
         file.Check();
         if (!AddPair(merke, str1, str2, ent))

@@ -224,13 +224,16 @@ void TDistanceMemory::TakeInSaved(TDynaArray &saved)
             dropSaved[i] = forgotten.contains(key(NameOf(rec->str1), NameOf(rec->str2)));
         }
     }
-    // Then this memory's pairs that were not saved; a second record of a saved
-    // pair (a settings file may hold one) is not the answer to any look-up.
-    TMerkeIndex savedIndex;
+    // Then this memory's pairs that were not saved. A pair held twice here (a
+    // settings file may do so) goes with its first record, the one look-ups find.
     std::vector<bool> addMine(merke_.count, false);
     for (std::uint32_t i = 0; i < merke_.count; ++i) {
+        if (mineSaved[i])
+            continue;
         const auto *rec = static_cast<const TMerkeRec *>(merke_.GetObject(i));
-        addMine[i] = !mineSaved[i] && !savedIndex.Find(saved, NameOf(rec->str1), NameOf(rec->str2));
+        index_.Find(merke_, NameOf(rec->str1), NameOf(rec->str2));
+        addMine[i] =
+            !mineSaved[static_cast<std::uint32_t>(merke_.aobjnr)]; // Find made the first record current
     }
     std::vector<TMerkeRec> merged;
     merged.reserve(saved.count + merke_.count);

@@ -46,9 +46,19 @@ void TMerkeIndex::TakeIn(TDynaArray &merke)
 {
     if (merke.count < indexed_)
         Invalidate(); // records went away: start afresh
+    if (merke.count - indexed_ > pairs_.size())
+        pairs_.reserve(merke.count); // a whole settings file: one table, not twenty growing ones
+    // A table's pairs come row by row: the first name is often the one before.
+    QStringView lastName;
+    std::uint32_t lastNumber = 0;
     for (; indexed_ < merke.count; ++indexed_) {
         const auto *rec = static_cast<const TMerkeRec *>(merke.GetObject(indexed_));
-        const std::uint64_t key = PairKey(Number(NameOf(rec->str1)), Number(NameOf(rec->str2)));
+        const QStringView name1 = NameOf(rec->str1);
+        if (lastName.data() == nullptr || name1 != lastName) {
+            lastName = name1;
+            lastNumber = Number(name1);
+        }
+        const std::uint64_t key = PairKey(lastNumber, Number(NameOf(rec->str2)));
         // An earlier record of the same pair stays the answer.
         if (pairs_.try_emplace(key, indexed_).second && withNeighbours_)
             AddNeighbours(key, indexed_);

@@ -123,6 +123,23 @@ void WriteWString(TFieldWriter &file, QStringView text)
     }
 }
 
+QStringView ReadWStringView(TFieldReader &file, QString &buffer)
+{
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        const std::int32_t count = ReadInt32(file);
+        file.Check();
+        if (count < 0)
+            throw EInOutError::ReadBeyondEnd();
+        if (static_cast<std::int64_t>(count) * 2 > file.Remaining())
+            throw file.EndError();
+        // Every field is a whole number of code units long, so a text starts at an even offset.
+        const char *at = file.Skip(static_cast<std::size_t>(count) * 2);
+        return QStringView(reinterpret_cast<const char16_t *>(at), count);
+    }
+    ReadWString(file, buffer);
+    return buffer;
+}
+
 void ReadWString(TFieldReader &file, QString &text)
 {
     const std::int32_t count = ReadInt32(file);

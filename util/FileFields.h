@@ -38,6 +38,14 @@ public:
 
     // The bytes that did arrive stand in the buffer; the rest is left as it was.
     void Read(void *buffer, std::size_t bytes);
+    // The next `bytes` bytes where they stand, valid while the reader lives;
+    // the caller has made sure that they are there (Remaining()).
+    const char *Skip(std::size_t bytes)
+    {
+        const char *at = bytes_.constData() + position_;
+        position_ += static_cast<qsizetype>(bytes);
+        return at;
+    }
     void Check(); // raises and clears the pending error (the first one is kept)
 
     // Bytes taken but not yet read.
@@ -78,6 +86,10 @@ void WriteWString(TFieldWriter &file, QStringView text);
 // "Read beyond end of file"; one larger than what is left fails as a read beyond
 // the end does. Both are found before any text is made.
 void ReadWString(TFieldReader &file, QString &text);
+// The same, as a view of the bytes taken (valid while the reader lives) where
+// the machine's byte order allows, else of `buffer`: no copy of a text that
+// is copied anyway.
+QStringView ReadWStringView(TFieldReader &file, QString &buffer);
 
 void WriteInt32(TFieldWriter &file, std::int32_t value);
 void WriteDouble(TFieldWriter &file, double value);
