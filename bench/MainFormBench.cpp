@@ -1,7 +1,8 @@
 // The main window with a long-time user's data: a keystroke at the end of a
 // long place list, opening a 200-place project, start-up and closing, each
-// with 100,000 remembered pairs; and the process's peak memory with 2,000
-// places. Headless (offscreen), with a data folder of its own.
+// with 100,000 remembered pairs, and with the 1,999,000 pairs of a full
+// 2,000-place table; and the process's peak memory with 2,000 places.
+// Headless (offscreen), with a data folder of its own.
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
@@ -91,10 +92,13 @@ TUserData &FullTableData()
     return data;
 }
 
+// Where the user's data comes from: UserData or FullTableData.
+using TData = TUserData &(*)();
+
 // One keystroke at the end of the place list, typed and taken back in turn.
-void BM_PlaceListKeystroke(benchmark::State &state)
+void BM_PlaceListKeystroke(benchmark::State &state, TData data)
 {
-    UserData();
+    data();
     TMainForm form;
     form.ui()->Memo1->setPlainText(PlaceList(static_cast<int>(state.range(0))));
     QTextCursor end(form.ui()->Memo1->document());
@@ -109,7 +113,14 @@ void BM_PlaceListKeystroke(benchmark::State &state)
     }
     state.counters["remembered"] = form.merke->count;
 }
-BENCHMARK(BM_PlaceListKeystroke)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaceListKeystroke, remembered_100k, &UserData)
+    ->Arg(200)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond);
+// The memory at its largest: every pair of the 2,000 places remembered.
+BENCHMARK_CAPTURE(BM_PlaceListKeystroke, full_table, &FullTableData)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OpenProject(benchmark::State &state)
 {
@@ -129,9 +140,9 @@ void BM_OpenProject(benchmark::State &state)
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 
 // Making the window: reading the settings file and building the first grid.
-void BM_StartUp(benchmark::State &state)
+void BM_StartUp(benchmark::State &state, TData data)
 {
-    UserData();
+    data();
     std::optional<TMainForm> form;
     for (auto _ : state) {
         state.PauseTiming();
@@ -141,17 +152,19 @@ void BM_StartUp(benchmark::State &state)
     }
     state.counters["remembered"] = form->merke->count;
 }
-BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUp, remembered_100k, &UserData)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUp, full_table, &FullTableData)->Unit(benchmark::kMillisecond);
 
 // Closing: writing the settings file.
-void BM_Closing(benchmark::State &state)
+void BM_Closing(benchmark::State &state, TData data)
 {
-    UserData();
+    data();
     TMainForm form;
     for (auto _ : state)
         form.FormClose();
 }
-BENCHMARK(BM_Closing)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Closing, remembered_100k, &UserData)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Closing, full_table, &FullTableData)->Unit(benchmark::kMillisecond);
 
 // Importing a whole distance table with headings, as a spreadsheet exports it:
 // the place list, the grid and a remembered distance for every pair.
@@ -202,50 +215,6 @@ void BM_PeakMemoryWith2000Places(benchmark::State &state)
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_PeakMemoryWith2000Places)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The memory at its largest: every pair of a full 2,000-place table remembered.
-void BM_StartUpFullTable(benchmark::State &state)
-{
-    FullTableData();
-    std::optional<TMainForm> form;
-    for (auto _ : state) {
-        state.PauseTiming();
-        form.reset();
-        state.ResumeTiming();
-        form.emplace();
-    }
-    state.counters["remembered"] = form->merke->count;
-}
-BENCHMARK(BM_StartUpFullTable)->Unit(benchmark::kMillisecond);
-
-void BM_ClosingFullTable(benchmark::State &state)
-{
-    FullTableData();
-    TMainForm form;
-    for (auto _ : state)
-        form.FormClose();
-}
-BENCHMARK(BM_ClosingFullTable)->Unit(benchmark::kMillisecond);
-
-// A keystroke at the end of the 2,000-place list whose pairs are all remembered.
-void BM_KeystrokeFullTable(benchmark::State &state)
-{
-    FullTableData();
-    TMainForm form;
-    form.ui()->Memo1->setPlainText(PlaceList(2000));
-    QTextCursor end(form.ui()->Memo1->document());
-    end.movePosition(QTextCursor::End);
-    bool typed = false;
-    for (auto _ : state) {
-        if (typed)
-            end.deletePreviousChar();
-        else
-            end.insertText(QStringLiteral("x"));
-        typed = !typed;
-    }
-    state.counters["remembered"] = form.merke->count;
-}
-BENCHMARK(BM_KeystrokeFullTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -123,15 +123,26 @@ void WriteWString(TFieldWriter &file, QStringView text)
     }
 }
 
+namespace {
+
+// A wide-string field's count, checked against the bytes left before any text is made.
+std::int32_t ReadWStringCount(TFieldReader &file)
+{
+    const std::int32_t count = ReadInt32(file);
+    file.Check();
+    if (count < 0)
+        throw EInOutError::ReadBeyondEnd();
+    if (static_cast<std::int64_t>(count) * 2 > file.Remaining())
+        throw file.EndError();
+    return count;
+}
+
+} // namespace
+
 QStringView ReadWStringView(TFieldReader &file, QString &buffer)
 {
     if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        const std::int32_t count = ReadInt32(file);
-        file.Check();
-        if (count < 0)
-            throw EInOutError::ReadBeyondEnd();
-        if (static_cast<std::int64_t>(count) * 2 > file.Remaining())
-            throw file.EndError();
+        const std::int32_t count = ReadWStringCount(file);
         // Every field is a whole number of code units long, so a text starts at an even offset.
         const char *at = file.Skip(static_cast<std::size_t>(count) * 2);
         return QStringView(reinterpret_cast<const char16_t *>(at), count);
@@ -142,12 +153,7 @@ QStringView ReadWStringView(TFieldReader &file, QString &buffer)
 
 void ReadWString(TFieldReader &file, QString &text)
 {
-    const std::int32_t count = ReadInt32(file);
-    file.Check();
-    if (count < 0)
-        throw EInOutError::ReadBeyondEnd();
-    if (static_cast<std::int64_t>(count) * 2 > file.Remaining())
-        throw file.EndError();
+    const std::int32_t count = ReadWStringCount(file);
     QString read(count, Qt::Uninitialized);
     file.Read(read.data(), static_cast<std::size_t>(count) * 2);
     if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
