@@ -1,9 +1,12 @@
 #include "table/GridTexts.h"
 
 #include "table/DistanceText.h"
+#include "table/PlaceList.h"
+#include "util/Assert.h"
 
 void GridTexts::Fill(TCellTexts &cells, const QStringList &places, const Lookup &lookup)
 {
+    TRASSILO_ASSERT(places.size() <= PlaceList::kMaxPlaces);
     const int size = static_cast<int>(places.size()) + 1;
     cells.Reset(size);
     cells.SetCell(0, 0, kCorner);

@@ -29,6 +29,8 @@ inline const QString kDiagonal = QStringLiteral("0");
 // The remembered distance of a pair of names, if any.
 using Lookup = std::function<std::optional<double>(QStringView first, QStringView second)>;
 
+// `places` are at most PlaceList::kMaxPlaces: the callers check the count
+// (PlaceList::CheckCount) before anything changes.
 void Fill(TCellTexts &cells, const QStringList &places, const Lookup &lookup);
 
 // The names in a grid's heading row, as a run reads them.
