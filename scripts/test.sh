@@ -28,7 +28,9 @@ sanitized() { build "$@" -DTRASSILO_ASSERT=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="
 
 # The benchmarks are built too (not run), so they cannot break unnoticed.
 build build-tests all -DTRASSILO_BUILD_BENCH=ON
-sanitized build-asan all -DCMAKE_CXX_COMPILER=clang++ -DTRASSILO_BUILD_FUZZ=ON
+# The whole program with every test (CORE_ONLY said: a folder configured
+# before the window code was sanitized remembers ON).
+sanitized build-asan all -DCMAKE_CXX_COMPILER=clang++ -DTRASSILO_BUILD_FUZZ=ON -DTRASSILO_CORE_ONLY=OFF
 sanitized build-tsan engine_tests -DTRASSILO_CORE_ONLY=ON -DTRASSILO_SANITIZE=thread
 
 # Fuzz the file readers (project, settings, table) for a short fixed time.
