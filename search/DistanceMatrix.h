@@ -1,6 +1,9 @@
 // TDistanceMatrix: the distances of one route search, read once from the grid.
-// Leg(a, b) is the distance from place a to place b (0-based place indices).
+// Leg(a, b) is the distance from place a to place b (0-based place indices,
+// both in 0 .. Places() - 1).
 #pragma once
+
+#include "util/Assert.h"
 
 #include <cstddef>
 #include <vector>
@@ -20,6 +23,7 @@ public:
 private:
     std::size_t Index(int from, int to) const
     {
+        TRASSILO_ASSERT(from >= 0 && from < places_ && to >= 0 && to < places_);
         return static_cast<std::size_t>(from) * static_cast<std::size_t>(places_) +
                static_cast<std::size_t>(to);
     }

@@ -2,6 +2,7 @@
 
 #include "search/RunText.h"
 #include "search/engine/EngineSolver.h"
+#include "util/Assert.h"
 
 #include <cmath>
 
@@ -22,6 +23,7 @@ TRunPlan::~TRunPlan() = default;
 
 void TRunPlan::Prepare()
 {
+    TRASSILO_ASSERT(verdict_ == TVerdict::Ready);
     search_->PrepareRoutes();
     solver_ = &*search_;
     if (search_->freecount > TEngineSolver::kEnumerationUpTo) {
@@ -32,6 +34,7 @@ void TRunPlan::Prepare()
 
 bool TRunPlan::Execute(const Pause &pause, std::chrono::nanoseconds interval)
 {
+    TRASSILO_ASSERT(solver_ != nullptr); // Prepare() came first, on a ready plan
     TRouteRun run(
         *solver_, [&](double percent) { return pause(ProgressLines(percent)); }, interval);
     finished_ = run.Execute();

@@ -7,8 +7,9 @@
 // written cell to a journal: what an undo needs, without a copy of the grid.
 #pragma once
 
+#include "util/Assert.h"
+
 #include <QString>
-#include <cassert>
 #include <cstddef>
 #include <vector>
 
@@ -24,11 +25,10 @@ public:
     int Size() const { return size_; }
     bool Contains(int col, int row) const { return col >= 0 && row >= 0 && col < size_ && row < size_; }
 
-    // Col and row must lie inside the grid.
+    // Here and below, col and row must lie inside the grid.
     const QString &Cell(int col, int row) const { return cells_[Index(col, row)]; }
     void SetCell(int col, int row, const QString &text)
     {
-        assert(Contains(col, row));
         const std::size_t at = Index(col, row);
         if (journal_)
             journal_->push_back({col, row, cells_[at]});
@@ -66,6 +66,7 @@ public:
 private:
     std::size_t Index(int col, int row) const
     {
+        TRASSILO_ASSERT(Contains(col, row));
         return static_cast<std::size_t>(col) * static_cast<std::size_t>(size_) +
                static_cast<std::size_t>(row);
     }

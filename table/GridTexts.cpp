@@ -1,6 +1,8 @@
 #include "table/GridTexts.h"
 
 #include "table/DistanceText.h"
+#include "table/PlaceList.h"
+#include "util/Assert.h"
 
 #include <bit>
 #include <cstdint>
@@ -8,6 +10,7 @@
 
 void GridTexts::Fill(TCellTexts &cells, const QStringList &places, const KnownPairs &known)
 {
+    TRASSILO_ASSERT(places.size() <= PlaceList::kMaxPlaces);
     const int size = static_cast<int>(places.size()) + 1;
     cells.Reset(size);
     cells.SetCell(0, 0, kCorner);

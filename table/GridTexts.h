@@ -32,6 +32,8 @@ using Lookup = std::function<std::optional<double>(QStringView first, QStringVie
 using PairVisit = std::function<void(int i, int j, double distance)>;
 using KnownPairs = std::function<void(const QStringList &places, const PairVisit &visit)>;
 
+// `places` are at most PlaceList::kMaxPlaces: the callers check the count
+// (PlaceList::CheckCount) before anything changes.
 void Fill(TCellTexts &cells, const QStringList &places, const KnownPairs &known);
 // KnownPairs that asks `lookup` once for each pair i < j, the earlier place first.
 KnownPairs AskEachPair(Lookup lookup);

@@ -4,10 +4,10 @@
 #include "table/GridPaste.h"
 #include "table/GridTexts.h"
 #include "table/PlaceList.h"
+#include "util/Assert.h"
 
 #include <QScopeGuard>
 #include <QSet>
-#include <cassert>
 
 namespace {
 
@@ -114,7 +114,7 @@ void TProject::Open(const QString &name)
 
 void TProject::Close()
 {
-    assert(depth_ > 0);
+    TRASSILO_ASSERT(depth_ > 0); // every Close ends an Open
     if (--depth_ > 0)
         return;
     TProjectStep step = std::move(*open_);
@@ -191,7 +191,7 @@ void TProject::SetPlaces(const QString &text, bool continues)
     open_->places = TTextEdit::Between(open_->places.Backward(places_), text);
     if (!places.isEmpty()) {
         if (!open_->rebuilt) {
-            assert(journal_.empty() && open_->memory.empty()); // a rebuild comes first in a step
+            TRASSILO_ASSERT(journal_.empty() && open_->memory.empty()); // a rebuild comes first in a step
             open_->rebuilt = true;
             open_->kept = Deviations();
             if (places_.isEmpty())

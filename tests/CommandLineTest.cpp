@@ -17,6 +17,15 @@
 
 namespace {
 
+// The program's reaction times are those of the optimised program; under the
+// sanitizers it runs several times slower, beside other tests, so a sanitized
+// build checks only what it does, not how fast.
+#ifdef TRASSILO_SANITIZED
+constexpr bool kTimed = false;
+#else
+constexpr bool kTimed = true;
+#endif
+
 struct TRun {
     int exitCode = -1;
     QString out;
@@ -220,8 +229,10 @@ TEST_F(CommandLine, TimeLimitAndSignalsEndTheRunWithTheBestRouteFound)
     EXPECT_EQ(RunProgram({"--solve", "--time-limit", "0.001", project}).exitCode, 3);
     const qint64 startUp = clock.restart();
     const TRun limited = RunProgram({"--solve", "--time-limit", "1", project});
-    EXPECT_LT(clock.elapsed(), startUp + 1500)
-        << "start-up " << startUp << " ms"; // the limit, and half a second
+    if (kTimed) {
+        EXPECT_LT(clock.elapsed(), startUp + 1500)
+            << "start-up " << startUp << " ms"; // the limit, and half a second
+    }
     EXPECT_EQ(limited.exitCode, 3) << limited.err.toStdString();
     // The lines of a cancelled run in the window: the gap once a bound is proven.
     QStringList lines = limited.out.split(u'\n', Qt::SkipEmptyParts);
@@ -245,7 +256,9 @@ TEST_F(CommandLine, TimeLimitAndSignalsEndTheRunWithTheBestRouteFound)
     program.terminate(); // SIGTERM
     clock.restart();
     const TRun stopped = Finished(program);
-    EXPECT_LT(clock.elapsed(), 500);
+    if (kTimed) {
+        EXPECT_LT(clock.elapsed(), 500);
+    }
     EXPECT_EQ(stopped.exitCode, 3) << stopped.err.toStdString();
     lines = stopped.out.split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 400); // the headings and 399 legs

@@ -1,5 +1,7 @@
 #include "util/DynaArray.h"
 
+#include "util/Assert.h"
+
 #include <algorithm>
 
 #include <cstdint>
@@ -121,6 +123,7 @@ void TDynaArray::AllocLessMem()
 
 void *TDynaArray::GetObject(std::uint32_t Index)
 {
+    TRASSILO_ASSERT(Index < count);
     SetCursor(static_cast<std::int32_t>(Index));
     return aobj;
 }

@@ -39,7 +39,7 @@ public:
 
     bool AllocMoreMem();
     void AllocLessMem();
-    void *GetObject(std::uint32_t Index); // Index < count; not checked
+    void *GetObject(std::uint32_t Index); // Index < count; checked by assertions only
     void *Add();
     void *Insert(std::int32_t nr); // nullptr when nr is outside 0..count
     void Delete(std::int32_t nr);
