@@ -122,6 +122,22 @@ BENCHMARK_CAPTURE(BM_PlaceListKeystroke, full_table, &FullTableData)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond);
 
+// The first list of 2,000 places after start-up: the first grid that needs the memory's index.
+void BM_FirstLongList(benchmark::State &state, TData data)
+{
+    data();
+    const QString places = PlaceList(2000);
+    std::optional<TMainForm> form;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.reset();
+        form.emplace();
+        state.ResumeTiming();
+        form->ui()->Memo1->setPlainText(places);
+    }
+}
+BENCHMARK_CAPTURE(BM_FirstLongList, full_table, &FullTableData)->Unit(benchmark::kMillisecond);
+
 void BM_OpenProject(benchmark::State &state)
 {
     const QString project = UserData().Path("gross.weg");

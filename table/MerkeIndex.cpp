@@ -35,7 +35,7 @@ std::uint32_t TMerkeIndex::Number(QStringView name)
 void TMerkeIndex::Invalidate()
 {
     names_.clear();
-    pairs_.clear();
+    pairs_.Clear();
     neighbours_.clear();
     withNeighbours_ = false;
     indexed_ = 0;
@@ -45,9 +45,8 @@ void TMerkeIndex::Invalidate()
 void TMerkeIndex::TakeIn(TDynaArray &merke)
 {
     if (merke.count < indexed_)
-        Invalidate(); // records went away: start afresh
-    if (merke.count - indexed_ > pairs_.size())
-        pairs_.reserve(merke.count); // a whole settings file: one table, not twenty growing ones
+        Invalidate();            // records went away: start afresh
+    pairs_.Reserve(merke.count); // a whole settings file: one table, not twenty growing ones
     // A table's pairs come row by row: the first name is often the one before.
     QStringView lastName;
     std::uint32_t lastNumber = 0;
@@ -60,7 +59,7 @@ void TMerkeIndex::TakeIn(TDynaArray &merke)
         }
         const std::uint64_t key = PairKey(lastNumber, Number(NameOf(rec->str2)));
         // An earlier record of the same pair stays the answer.
-        if (pairs_.try_emplace(key, indexed_).second && withNeighbours_)
+        if (pairs_.Add(key, indexed_) && withNeighbours_)
             AddNeighbours(key, indexed_);
     }
 }
@@ -84,13 +83,18 @@ TMerkeRec *TMerkeIndex::RecordOf(TDynaArray &merke, std::int64_t a, std::int64_t
 {
     if (a < 0 || b < 0)
         return nullptr;
-    const auto it = pairs_.find(PairKey(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)));
-    return it == pairs_.end() ? nullptr : static_cast<TMerkeRec *>(merke.GetObject(it->second));
+    const std::uint32_t *record =
+        pairs_.Find(PairKey(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)));
+    return record ? static_cast<TMerkeRec *>(merke.GetObject(*record)) : nullptr;
 }
 
 void TMerkeIndex::FindAmong(TDynaArray &merke, const QStringList &names,
                             const std::function<void(int i, int j, const TMerkeRec &record)> &visit)
 {
+    if (indexed_ == 0 && names.size() <= kFewNames) {
+        ScanAmong(merke, names, visit);
+        return;
+    }
     TakeIn(merke);
     std::vector<std::int64_t> numbers;
     numbers.reserve(static_cast<std::size_t>(names.size()));
@@ -98,7 +102,7 @@ void TMerkeIndex::FindAmong(TDynaArray &merke, const QStringList &names,
         numbers.push_back(NumberOf(name));
     const int n = static_cast<int>(names.size());
     // A few names among many pairs (a new window) ask pair by pair.
-    if (!withNeighbours_ && static_cast<std::size_t>(n) * static_cast<std::size_t>(n) < pairs_.size() / 4) {
+    if (!withNeighbours_ && static_cast<std::size_t>(n) * static_cast<std::size_t>(n) < pairs_.Size() / 4) {
         for (int i = 0; i < n; ++i)
             for (int j = i + 1; j < n; ++j)
                 if (const TMerkeRec *rec = RecordOf(merke, numbers[static_cast<std::size_t>(i)],
@@ -108,8 +112,7 @@ void TMerkeIndex::FindAmong(TDynaArray &merke, const QStringList &names,
     }
     if (!withNeighbours_) {
         withNeighbours_ = true;
-        for (const auto &[key, record] : pairs_)
-            AddNeighbours(key, record);
+        pairs_.ForEach([this](std::uint64_t key, std::uint32_t record) { AddNeighbours(key, record); });
     }
     neighbours_.resize(names_.size());
     // Row by row: the pairs of one name are spread over a table by the other
@@ -133,4 +136,31 @@ void TMerkeIndex::FindAmong(TDynaArray &merke, const QStringList &names,
         for (const auto &pair : pairs)
             recordWith[pair.first] = kNone;
     }
+}
+
+void TMerkeIndex::ScanAmong(TDynaArray &merke, const QStringList &names,
+                            const std::function<void(int i, int j, const TMerkeRec &record)> &visit)
+{
+    const auto n = static_cast<std::size_t>(names.size());
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    std::vector<std::uint32_t> first(n * n, kNone); // per pair i < j, its first record
+    for (std::uint32_t r = 0; r < merke.count; ++r) {
+        const auto *rec = static_cast<const TMerkeRec *>(merke.GetObject(r));
+        const QStringView a = NameOf(rec->str1), b = NameOf(rec->str2);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (names[static_cast<qsizetype>(i)] != a)
+                continue;
+            for (std::size_t j = 0; j < n; ++j) {
+                if (i == j || names[static_cast<qsizetype>(j)] != b)
+                    continue;
+                std::uint32_t &slot = first[std::min(i, j) * n + std::max(i, j)];
+                slot = std::min(slot, r);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (first[i * n + j] != kNone)
+                visit(static_cast<int>(i), static_cast<int>(j),
+                      *static_cast<const TMerkeRec *>(merke.GetObject(first[i * n + j])));
 }

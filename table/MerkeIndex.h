@@ -12,6 +12,8 @@
 // the size of the memory.
 #pragma once
 
+#include "table/PairTable.h"
+
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
@@ -45,12 +47,18 @@ private:
     std::int64_t NumberOf(QStringView name) const;
     std::uint32_t Number(QStringView name);
     void TakeIn(TDynaArray &merke);
+    // FindAmong by one pass over the records, without the index: for the few
+    // names of a new window's first grid, that pass costs a fraction of
+    // building the index, which the first single look-up then builds.
+    static constexpr qsizetype kFewNames = 8;
+    static void ScanAmong(TDynaArray &merke, const QStringList &names,
+                          const std::function<void(int i, int j, const TMerkeRec &record)> &visit);
     // The first record of the pair of two name numbers (-1: no name), made current; nullptr if none.
     TMerkeRec *RecordOf(TDynaArray &merke, std::int64_t a, std::int64_t b) const;
     void AddNeighbours(std::uint64_t key, std::uint32_t record);
 
     std::unordered_map<std::u16string, std::uint32_t, NameHash, std::equal_to<>> names_;
-    std::unordered_map<std::uint64_t, std::uint32_t> pairs_; // pair -> first record with it
+    TPairTable pairs_; // pair -> first record with it
     // Per name number, the other name and record of each of its pairs (as in
     // pairs_); made by the first FindAmong and kept up from then on.
     std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> neighbours_;

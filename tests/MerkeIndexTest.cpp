@@ -58,11 +58,15 @@ TEST_F(MerkeIndexTest, AnswersEveryPairAsTheScanDoes)
                 ExpectSameAsScan(a, b);
         ExpectSameAsScan("D", "A"); // a name that no record holds
         // Many pairs at once (a place list with a name twice and one unknown)
-        // give what the scan gives for each of them; so do two names asked of
-        // a fresh index, which asks pair by pair.
+        // give what the scan gives for each of them; so do a few names asked
+        // of an index not built yet (one pass over the records) and of one
+        // built (pair by pair).
         ExpectAmongSameAsScan(index, names + QStringList{"A", "D"});
         TMerkeIndex fresh;
-        ExpectAmongSameAsScan(fresh, {names[0], names[2]});
+        ExpectAmongSameAsScan(fresh, names + QStringList{"A"});
+        TMerkeIndex built;
+        built.Find(merke, u"A", u"B");
+        ExpectAmongSameAsScan(built, {names[0], names[2]});
     }
 }
 
