@@ -377,3 +377,24 @@ TEST_F(MainFormSettings, KilledProgramKeepsItsDistances)
     EXPECT_TRUE(TMessageBox::shown().empty()); // read in full
     EXPECT_EQ(next.merke->count, 2u);
 }
+
+// A write a moment after a change that fails (a full disk) tells the user once;
+// the distances stay and the next write that works saves them.
+TEST_F(MainFormSettings, FailedWriteAfterAChangeIsToldOnce)
+{
+    TMainForm form;
+    {
+        TFaultScope faults({.syncError = ENOSPC});
+        form.MerkeDir(u"A", u"B", 1);
+        form.saveMemoryNow();
+        form.MerkeDir(u"A", u"C", 2);
+        form.saveMemoryNow();
+    }
+    ASSERT_EQ(TMessageBox::shown().size(), 1u);
+    EXPECT_TRUE(TMessageBox::shown()[0].text.contains(QStringLiteral("Disk full.")));
+    EXPECT_FALSE(QFileInfo::exists(settings()));
+    form.MerkeDir(u"B", u"C", 3);
+    form.saveMemoryNow();
+    EXPECT_EQ(RecordsIn(settings()), 3u);
+    EXPECT_EQ(TMessageBox::shown().size(), 1u);
+}
