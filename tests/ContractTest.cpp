@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [] {
                          TCellTexts cells;
                          GridTexts::Fill(cells, QStringList(PlaceList::kMaxPlaces + 1, "P"),
-                                         [](QStringView, QStringView) { return std::nullopt; });
+                                         [](const QStringList &, const GridTexts::PairVisit &) {});
                      },
                      "broken contract: .*kMaxPlaces"}),
     CaseName());
