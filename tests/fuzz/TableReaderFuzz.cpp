@@ -33,7 +33,7 @@ void Receive(const TDistanceTable &table)
     if (table.names.size() > kMostPlacesToFill)
         return;
     TCellTexts cells;
-    GridTexts::Fill(cells, table.names, [](QStringView, QStringView) { return std::nullopt; });
+    GridTexts::Fill(cells, table.names, [](const QStringList &, const GridTexts::PairVisit &) {});
     const TGridPaste paste(table.distances, 1, 1);
     Check(paste.FitsInto(cells.Size()));
     paste.Apply(cells);
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         TCellTexts cells;
         GridTexts::Fill(cells, QStringList{"A", "B", "C"},
-                        [](QStringView, QStringView) { return std::nullopt; });
+                        [](const QStringList &, const GridTexts::PairVisit &) {});
         const TGridPaste paste(rows, 1, 1);
         if (paste.FitsInto(cells.Size()))
             paste.Apply(cells);
