@@ -6,6 +6,8 @@
 #include "util/FileFields.h"
 #include "util/UntypedFile.h"
 
+#include <stdexcept>
+
 namespace {
 
 class TCheckingSink final : public TProjectSink {
@@ -38,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ReadProject(in, sink);
     } catch (const EInOutError &) {
         // a broken file: reported to the user, nothing else to see here
+    } catch (const std::length_error &) {
+        // a grid beyond the place limit: refused with its message before its cells are read
     }
     return 0;
 }
