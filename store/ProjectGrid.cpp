@@ -9,7 +9,6 @@ namespace ProjectGrid {
 TCellTexts Cells(const TProjectData &project)
 {
     QStringList places = PlaceList::FromText(project.places);
-    PlaceList::CheckCount(places.size());
     if (places.isEmpty())
         places = PlaceList::FromText(PlaceList::kStartPlaces);
     TCellTexts cells;

@@ -170,8 +170,7 @@ void TProject::KeepSelectors()
 
 void TProject::SetPlaces(const QString &text, bool continues)
 {
-    const QStringList places = PlaceList::FromText(text);
-    PlaceList::CheckCount(places.size());
+    const QStringList places = PlaceList::FromText(text); // refuses too many places before anything changes
     TProjectStep *run = history_.ToUndo();
     if (continues && depth_ == 0 && journal_.empty() && typingRun_ && run && run->typing && run->rebuilt &&
         !history_.ToRedo() && !places.isEmpty()) {
