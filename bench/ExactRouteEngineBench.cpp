@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -120,7 +121,12 @@ const std::pair<const char *, double> kInstances[] = {
     {"pr152.tsp", 73682},    {"u159.tsp", 42080},     {"si175.tsp", 21407},   {"brg180.tsp", 1950},
     {"rat195.tsp", 2323},    {"d198.tsp", 15780},     {"kroA200.tsp", 29368}, {"kroB200.tsp", 29437},
 };
-constexpr std::chrono::seconds kInstanceLimit{60};
+// At most a minute each; TRASSILO_BENCH_SECONDS shortens a survey.
+std::chrono::seconds InstanceLimit()
+{
+    const char *seconds = std::getenv("TRASSILO_BENCH_SECONDS");
+    return std::chrono::seconds(seconds ? std::max(1, std::atoi(seconds)) : 60);
+}
 
 // Argument: the instance. A round trip from the first place, the whole engine
 // as the window runs it; counters: proven (1) or cancelled at the limit (0),
@@ -134,9 +140,9 @@ void BM_PublicInstance(benchmark::State &state)
     for (auto _ : state) {
         TExactRouteEngine engine(d, 1, 1);
         engine.Start();
-        if (!engine.WaitFor(kInstanceLimit)) {
+        if (!engine.WaitFor(InstanceLimit())) {
             engine.Cancel();
-            engine.WaitFor(kInstanceLimit);
+            engine.WaitFor(InstanceLimit());
         }
         const TRouteResult best = engine.Best();
         const TExactRouteEngine::TStatistics statistics = engine.Statistics();

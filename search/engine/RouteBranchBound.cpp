@@ -81,11 +81,42 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
     leastSums_.assign(n + 2, 0.0);
     for (std::size_t k = 1; k < leastSums_.size(); ++k)
         leastSums_[k] = leastSums_[k - 1] + lowest;
+    // The walk in counter order usually ends soon after it starts; it gets
+    // this share of the progress.
+    constexpr double kWalkShare = 0.1;
     from_ = from;
-    to_ = to;
+    to_ = to - (to - from) * kWalkShare;
+    lengthSettled_ = false;
+    legs_.reset();
+    bound_.reset();
     cancelled_ = control_.Cancelled();
-    for (bool again = true; again && !cancelled_;) {
-        done_ = 0;
+    while (!cancelled_) {
+        Pass(); // settles the length itself where the root's bound reaches the best route
+        if (cancelled_ || outOfWork_)
+            break;
+        from_ += (to_ - from_) * std::min(done_, 1.0);
+        if (renew_)
+            continue; // again with finer units, from the route in hand
+        if (lengthSettled_)
+            break;
+        lengthSettled_ = true;
+        control_.RaiseLowerBound(bestLength_);
+        from_ = to_;
+        to_ = to;
+    }
+    if (bound_)
+        iterations_ += bound_->Iterations();
+    bound_.reset();
+    if (cancelled_ || outOfWork_)
+        return {};
+    return bestOrder_;
+}
+
+void TRouteBranchBound::Pass()
+{
+    const auto n = static_cast<std::size_t>(m_);
+    done_ = 0;
+    if (!legs_ || renew_) {
         legs_ = std::make_unique<TLegUnits>(frame_, bestLength_);
         if (bound_)
             iterations_ += bound_->Iterations();
@@ -101,36 +132,29 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
                     kind_ == TBound::LinearProgram ? LinearProgram()
                                                    : std::make_unique<TOneTreeBound>(*legs_, control_));
         }
-        SetLimits(m_);
-        SetStatus(m_);
-        const double limit = Limit(m_, status_[n]);
-        const std::int64_t root = bound_ ? bound_->Root(legs_->UnitsWithin(limit)) : 0;
-        ++nodes_;
-        // A bound cut short by a cancel may be no bound at all.
-        cancelled_ = control_.Cancelled();
-        if (bound_ && !cancelled_) {
-            rootBound_ = std::max(rootBound_, std::min(bestLength_, legs_->LengthOf(root)));
-            control_.RaiseLowerBound(rootBound_);
-        }
-        if (unlessSettled_ && bound_ && legs_->LengthOf(root) >= bestLength_)
-            workLimit_ = 0;
-        const bool cut = bound_ && legs_->Exceeds(root, limit);
-        bounds_[n] = root;
-        active_ = m_ + 1;
-        if (!cut && !cancelled_)
-            Expand(m_, 1.0);
-        // A far shorter route found (say, of tiny legs among ordinary ones) asks
-        // for finer units; the search starts over with them and the route in hand.
-        again = renew_ && !outOfWork_;
-        renew_ = false;
-        from_ += (to_ - from_) * std::min(done_, 1.0);
     }
-    if (bound_)
-        iterations_ += bound_->Iterations();
-    bound_.reset();
-    if (cancelled_ || outOfWork_)
-        return {};
-    return bestOrder_;
+    renew_ = false;
+    SetLimits(m_);
+    SetStatus(m_);
+    const std::int64_t root = bound_ ? bound_->Root(legs_->UnitsWithin(limitSame_[n])) : 0;
+    ++nodes_;
+    // A bound cut short by a cancel may be no bound at all.
+    cancelled_ = control_.Cancelled();
+    if (bound_ && !cancelled_) {
+        rootBound_ = std::max(rootBound_, std::min(bestLength_, legs_->LengthOf(root)));
+        control_.RaiseLowerBound(rootBound_);
+        if (legs_->LengthOf(root) >= bestLength_) {
+            lengthSettled_ = true;
+            SetStatus(m_);
+            if (unlessSettled_)
+                workLimit_ = 0;
+        }
+    }
+    const bool cut = bound_ && legs_->Exceeds(root, Limit(m_, status_[n]));
+    bounds_[n] = root;
+    active_ = m_ + 1;
+    if (!cut && !cancelled_)
+        Expand(m_, 1.0);
 }
 
 // The linear program, which reports its root's bound round by round: with
@@ -148,7 +172,10 @@ std::unique_ptr<TPrefixBound> TRouteBranchBound::LinearProgram()
 double TRouteBranchBound::Limit(int position, int status) const
 {
     const auto p = static_cast<std::size_t>(position);
-    return status > 0 ? limitBefore_[p] : limitSame_[p];
+    if (status <= 0)
+        return limitSame_[p];
+    // Once nothing is shorter than the best, a suffix after its digits holds no answer.
+    return lengthSettled_ ? std::numeric_limits<double>::quiet_NaN() : limitBefore_[p];
 }
 
 void TRouteBranchBound::SetLimits(int position)
@@ -180,6 +207,8 @@ void TRouteBranchBound::SetBest(const std::vector<int> &order, const std::vector
 
 int TRouteBranchBound::Status(int position, int digit) const
 {
+    if (!lengthSettled_)
+        return 1; // only a strictly shorter route is looked for
     const auto p = static_cast<std::size_t>(position);
     int status = status_[p + 1];
     if (status == 0 && position < m_)
@@ -194,7 +223,7 @@ void TRouteBranchBound::SetStatus(int position)
 {
     const auto p = static_cast<std::size_t>(position);
     if (position == m_)
-        status_[p] = zerosBelow_[p] ? 1 : 0;
+        status_[p] = !lengthSettled_ || zerosBelow_[p] ? 1 : 0;
     else
         status_[p] = Status(position, digits_[p]);
 }
@@ -228,8 +257,9 @@ void TRouteBranchBound::Expand(int position, double share)
         active_ = position + 1;
         return;
     }
-    std::stable_sort(children.begin(), children.end(),
-                     [](const TChild &a, const TChild &b) { return a.quick < b.quick; });
+    if (!lengthSettled_)
+        std::stable_sort(children.begin(), children.end(),
+                         [](const TChild &a, const TChild &b) { return a.quick < b.quick; });
     for (std::size_t k = 0; k < children.size() && !Stopped(); ++k) {
         visiting = k;
         pending -= children[k].weight;

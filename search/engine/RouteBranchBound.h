@@ -13,11 +13,15 @@
 // subtree that could hold the answer is ever cut, whatever the rounding of the
 // route's own sum.
 //
-// Ties: a route replaces the best when it is strictly shorter, or equally long
-// and earlier in counter order; a suffix whose digits already come later in
-// counter order than the best route's must be strictly shorter. Children are
-// tried cheapest bound first, ties by counter digit. On completion the result
-// is the counter search's answer. Memory: O(m^2).
+// Two passes: the first settles the shortest length, looking only for routes
+// strictly shorter than the best, children cheapest bound first; the second
+// walks in counter order (children by digit) for the first route of that
+// length, skipping every subtree whose bound exceeds it and every suffix
+// whose digits already come later than the best route's. A root bound that
+// reaches the known route's length settles the length at once. Splitting the
+// two keeps grids with many shortest routes (ties, or structured instances)
+// from searching every one of them for the counter's first. On completion the
+// result is the counter search's answer. Memory: O(m^2).
 //
 // Beyond the integer bounds, a beginning of k legs is never shorter than k
 // times the lowest leg added up as the search adds them, which settles ties
@@ -98,6 +102,7 @@ private:
     int Status(int position, int digit) const; // of a child at `position` with this digit
     double Limit(int position, int status) const;
     void SetBest(const std::vector<int> &order, const std::vector<int> &digits, double length);
+    void Pass(); // one search from the root, in the current pass's way
 
     const TRouteFrame &frame_;
     TSearchControl &control_;
@@ -129,4 +134,5 @@ private:
     bool outOfWork_ = false;
     bool unlessSettled_ = false;
     bool renew_ = false; // the units are to be renewed for a far shorter best route
+    bool lengthSettled_ = false; // no route is shorter than the best: the walk in counter order
 };
