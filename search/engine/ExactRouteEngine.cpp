@@ -7,7 +7,10 @@
 #include "search/engine/RouteBranchBound.h"
 #include "search/engine/RouteHeuristic.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -33,6 +36,17 @@ constexpr std::uint64_t kQuickBoundsWork = std::uint64_t{1} << 22;
 constexpr double kQuickBoundsShare = 0.2;
 // The linear program has a column per leg: up to 90,000 of them.
 constexpr int kLinearProgramUpTo = 300;
+
+// The linear program takes and frees its work arrays thousands of times a
+// second; by default the C library hands such memory back to the system and
+// faults it in again each time (a fifth of the run). It keeps up to this much.
+constexpr int kKeptFreeMemory = 64 << 20;
+
+void KeepFreedMemory()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory); });
+}
 
 int Threads(int wanted)
 {
@@ -141,6 +155,7 @@ void TExactRouteEngine::Search()
         Enumerate();
         return;
     }
+    KeepFreedMemory();
     // Offers what it finds.
     std::vector<int> known = TRouteHeuristic::GoodOrder(frame_, control_, kHeuristicShare);
     if (method == TMethod::Table && SolveWithTable(0))

@@ -15,6 +15,9 @@ constexpr double kCutTolerance = 1e-6; // a set is cut when its legs out carry l
 constexpr int kCutsPerRound = 64;
 constexpr double kLargestDual = 0x1p60; // beyond, a dual is taken as 0 (still a valid choice)
 constexpr std::int64_t kClamp = std::int64_t{1} << 62;
+// From solve to solve, CLP keeps its work areas and factorization and skips what
+// it can of setting them up (1 + 2 + 4): the model changes by a bound or a few rows.
+constexpr int kKeepWorkAreas = 7;
 
 // Stops the simplex when the search is cancelled.
 class TCancelHandler : public ClpEventHandler {
@@ -77,6 +80,7 @@ public:
         const std::vector<double> elements(rows.size(), 1.0), lower(objective.size(), 0.0),
             upper(objective.size(), 1.0), rowBound(static_cast<std::size_t>(2 * n), 1.0);
         model_.setLogLevel(0);
+        model_.scaling(0); // every coefficient is 1: scaling only costs time at each solve
         model_.loadProblem(columns, 2 * n, starts.data(), rows.data(), elements.data(), lower.data(),
                            upper.data(), objective.data(), rowBound.data(), rowBound.data());
         const TCancelHandler handler(control);
@@ -105,7 +109,7 @@ public:
 
     void Solve()
     {
-        model_.dual();
+        model_.dual(0, kKeepWorkAreas);
         iterations_ += static_cast<std::uint64_t>(std::max(0, model_.numberIterations()));
     }
 
