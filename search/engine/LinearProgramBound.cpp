@@ -1,5 +1,6 @@
 #include "search/engine/LinearProgramBound.h"
 
+#include "search/engine/BlossomCuts.h"
 #include "search/engine/SearchControl.h"
 #include "search/engine/SubtourCuts.h"
 
@@ -113,7 +114,8 @@ public:
         iterations_ += static_cast<std::uint64_t>(std::max(0, model_.numberIterations()));
     }
 
-    // Adds the sets that the solution leaves too loosely connected; false when there are none.
+    // Adds the sets that the solution leaves too loosely connected, or where
+    // there are none, the blossoms it breaks; false when there are neither.
     bool Separate()
     {
         const int n = n_;
@@ -123,25 +125,32 @@ public:
             for (int b = 0; b < n; ++b)
                 if (a != b)
                     x[static_cast<std::size_t>(a * n + b)] = solution[Column(a, b)];
-        const std::vector<std::vector<int>> sets = SubtourCuts::Violated(n, x, kCutTolerance, kCutsPerRound);
-        if (sets.empty())
+        const std::size_t before = rows_.size();
+        for (const auto &set : SubtourCuts::Violated(n, x, kCutTolerance, kCutsPerRound))
+            rows_.push_back(Row({set}, false, 1));
+        if (rows_.size() == before)
+            for (const auto &blossom : BlossomCuts::Violated(n, x, kCutTolerance, kCutsPerRound)) {
+                std::vector<std::vector<int>> sets{blossom.handle};
+                for (const auto &[inside, outside] : blossom.teeth)
+                    sets.push_back({inside, outside});
+                const auto t = static_cast<std::int64_t>(blossom.teeth.size());
+                rows_.push_back(Row(sets, true, 3 * t + 1));
+            }
+        if (rows_.size() == before)
             return false;
         std::vector<CoinBigIndex> starts{0};
         std::vector<int> columns;
-        for (const auto &set : sets) {
-            std::vector<char> member(static_cast<std::size_t>(n), 0);
-            for (const int v : set)
-                member[static_cast<std::size_t>(v)] = 1;
-            for (const int a : set)
-                for (int b = 0; b < n; ++b)
-                    if (!member[static_cast<std::size_t>(b)])
-                        columns.push_back(Column(a, b));
+        std::vector<double> elements, lower;
+        for (std::size_t r = before; r < rows_.size(); ++r) {
+            for (const auto &[leg, count] : rows_[r].legs) {
+                columns.push_back(Column(leg / n, leg % n));
+                elements.push_back(count);
+            }
             starts.push_back(static_cast<CoinBigIndex>(columns.size()));
-            sets_.push_back(std::move(member));
+            lower.push_back(static_cast<double>(rows_[r].least));
         }
-        const std::vector<double> elements(columns.size(), 1.0), lower(sets.size(), 1.0),
-            upper(sets.size(), COIN_DBL_MAX);
-        model_.addRows(static_cast<int>(sets.size()), lower.data(), upper.data(), starts.data(),
+        const std::vector<double> upper(lower.size(), COIN_DBL_MAX);
+        model_.addRows(static_cast<int>(lower.size()), lower.data(), upper.data(), starts.data(),
                        columns.data(), elements.data());
         return true;
     }
@@ -171,17 +180,13 @@ public:
                     reduced[static_cast<std::size_t>(a * n + b)] =
                         (static_cast<TWide>(Cost(a, b)) << kDualBits) - out[static_cast<std::size_t>(a)] -
                         in[static_cast<std::size_t>(b)];
-        for (std::size_t r = 0; r < sets_.size(); ++r) {
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
             const TWide dual = std::max<TWide>(0, rounded(y[2 * n + static_cast<int>(r)]));
             if (dual == 0)
                 continue;
-            value += dual;
-            const std::vector<char> &member = sets_[r];
-            for (int a = 0; a < n; ++a)
-                if (member[static_cast<std::size_t>(a)])
-                    for (int b = 0; b < n; ++b)
-                        if (!member[static_cast<std::size_t>(b)])
-                            reduced[static_cast<std::size_t>(a * n + b)] -= dual;
+            value += dual * rows_[r].least;
+            for (const auto &[leg, count] : rows_[r].legs)
+                reduced[static_cast<std::size_t>(leg)] -= dual * count;
         }
         for (int a = 0; a < n; ++a) {
             for (int b = 0; b < n; ++b) {
@@ -195,17 +200,48 @@ public:
     }
 
     std::uint64_t Iterations() const { return iterations_; }
-    int Cuts() const { return static_cast<int>(sets_.size()); }
+    int Cuts() const { return static_cast<int>(rows_.size()); }
 
 private:
+    // A cut: legs a -> b (as a * n + b) with how often they count, at least `least` in all.
+    struct TRow {
+        std::vector<std::pair<int, int>> legs;
+        std::int64_t least;
+    };
+
+    // Counts, per leg, the sets it leaves (and with `bothWays`, enters).
+    TRow Row(const std::vector<std::vector<int>> &sets, bool bothWays, std::int64_t least) const
+    {
+        const int n = n_;
+        std::vector<int> count(static_cast<std::size_t>(n * n), 0);
+        std::vector<char> member(static_cast<std::size_t>(n));
+        for (const auto &set : sets) {
+            std::fill(member.begin(), member.end(), 0);
+            for (const int v : set)
+                member[static_cast<std::size_t>(v)] = 1;
+            for (const int a : set)
+                for (int b = 0; b < n; ++b)
+                    if (!member[static_cast<std::size_t>(b)]) {
+                        ++count[static_cast<std::size_t>(a * n + b)];
+                        if (bothWays)
+                            ++count[static_cast<std::size_t>(b * n + a)];
+                    }
+        }
+        TRow row{{}, least};
+        for (int leg = 0; leg < n * n; ++leg)
+            if (count[static_cast<std::size_t>(leg)] != 0)
+                row.legs.emplace_back(leg, count[static_cast<std::size_t>(leg)]);
+        return row;
+    }
+
     int n_;
     ClpSimplex model_;
     std::int64_t constant_ = 0;
-    std::vector<std::int64_t> cost_;      // per leg a -> b, less the prices
-    std::vector<int> column_;             // per leg a -> b, -1 on the diagonal
-    std::vector<char> fixed_;             // per column
-    std::vector<int> stack_;              // the fixed columns, one per depth
-    std::vector<std::vector<char>> sets_; // per cut row: the members of its set
+    std::vector<std::int64_t> cost_; // per leg a -> b, less the prices
+    std::vector<int> column_;        // per leg a -> b, -1 on the diagonal
+    std::vector<char> fixed_;        // per column
+    std::vector<int> stack_;         // the fixed columns, one per depth
+    std::vector<TRow> rows_;         // per cut row
     std::uint64_t iterations_ = 0;
 };
 

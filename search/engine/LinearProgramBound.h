@@ -4,8 +4,9 @@
 //
 // The model. The free places and the fixed ends (one node, index m of
 // TLegUnits) form a directed cycle, every route being one: a variable per leg
-// a -> b in [0, 1], one leg out of and one into every node, and for each set S
-// found by SubtourCuts at least one leg out of S. A node of the search fixes
+// a -> b in [0, 1], one leg out of and one into every node, for each set S
+// found by SubtourCuts at least one leg out of S, and where no such set is
+// broken, the blossoms found by BlossomCuts (legs counted both ways). A node of the search fixes
 // the legs of its suffix (lower bound 1), and its bound for the open beginning
 // is the program's bound minus the units of those legs. Legs cost their
 // TLegUnits units less a price per row and per column (the cheapest leg out of
@@ -14,13 +15,13 @@
 //
 // Why the bound holds, whatever the solver's rounding (the one argument; the
 // legs' side is in LegUnits.h). For any numbers y, one per row (free for the
-// degree rows, >= 0 for the set rows), every route x satisfies
-//   c x = sum_rows y_r + sum_legs d_j x_j  >=  sum_rows y_r + sum_legs min(d_j l_j, d_j u_j)
-// with d_j = c_j - (column j of the rows) y and [l_j, u_j] its bounds: the
-// equation holds because the route meets every degree row exactly and every
-// set row at least (where y_r >= 0). So the solver's duals are only a good
-// guess: they are rounded to multiples of 2^-kDualBits, negative set duals
-// raised to 0, and the right-hand side computed in exact 128-bit integers over
+// degree rows, >= 0 for the cut rows), every route x satisfies
+//   c x = sum_rows y_r (A_r x) + sum_legs d_j x_j  >=  sum_rows y_r b_r + sum_legs min(d_j l_j, d_j u_j)
+// with A_r the row, b_r its right-hand side, d_j = c_j - (column j of the
+// rows) y and [l_j, u_j] the leg's bounds: the route meets every degree row
+// exactly and every cut row at least (where y_r >= 0). So the solver's duals
+// are only a good guess: they are rounded to multiples of 2^-kDualBits,
+// negative cut duals raised to 0, and the right-hand side computed in exact 128-bit integers over
 // every leg. A route has whole units, so the result is rounded up. A child that
 // fixes leg j gets at least the parent's value plus max(0, d_j): that is Quick.
 //

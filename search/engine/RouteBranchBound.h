@@ -133,6 +133,6 @@ private:
     bool cancelled_ = false;
     bool outOfWork_ = false;
     bool unlessSettled_ = false;
-    bool renew_ = false; // the units are to be renewed for a far shorter best route
+    bool renew_ = false;         // the units are to be renewed for a far shorter best route
     bool lengthSettled_ = false; // no route is shorter than the best: the walk in counter order
 };
