@@ -15,13 +15,14 @@
 //
 // Two passes: the first settles the shortest length, looking only for routes
 // strictly shorter than the best, children cheapest bound first; the second
-// walks in counter order (children by digit) for the first route of that
-// length, skipping every subtree whose bound exceeds it and every suffix
-// whose digits already come later than the best route's. A root bound that
-// reaches the known route's length settles the length at once. Splitting the
-// two keeps grids with many shortest routes (ties, or structured instances)
-// from searching every one of them for the counter's first. On completion the
-// result is the counter search's answer. Memory: O(m^2).
+// looks for the counter's first route of that length, children by counter
+// digit, skipping at once every suffix whose digits already come later than
+// the best route's (nothing is shorter, so nothing there can replace it) and
+// every subtree whose bound exceeds the length. A root bound that reaches the
+// known route's length settles the length at once. Splitting the two keeps
+// the search for a shorter route from wading through ties. A route replaces
+// the best when it is strictly shorter, or equally long and earlier in counter
+// order. On completion the result is the counter search's answer. Memory: O(m^2).
 //
 // Beyond the integer bounds, a beginning of k legs is never shorter than k
 // times the lowest leg added up as the search adds them, which settles ties
