@@ -132,7 +132,8 @@ std::chrono::seconds InstanceLimit()
 // Argument: the instance. A round trip from the first place, the whole engine
 // as the window runs it; counters: proven (1) or cancelled at the limit (0),
 // the gap left (per cent over the proven lower bound), nodes, simplex
-// iterations and the gap of the root's bound to the optimum.
+// iterations, the gap of the root's bound to the optimum, and the first
+// route's gap to the optimum and the milliseconds it took.
 void BM_PublicInstance(benchmark::State &state)
 {
     const auto &[name, optimum] = kInstances[state.range(0)];
@@ -153,6 +154,8 @@ void BM_PublicInstance(benchmark::State &state)
         state.counters["nodes"] = static_cast<double>(statistics.nodes);
         state.counters["lp_iterations"] = static_cast<double>(statistics.iterations);
         state.counters["root_gap_pct"] = 100 * (optimum - statistics.rootBound) / optimum;
+        state.counters["first_gap_pct"] = 100 * (statistics.firstLength - optimum) / optimum;
+        state.counters["first_ms"] = 1000 * statistics.firstSeconds;
     }
 }
 

@@ -142,7 +142,11 @@ void TExactRouteEngine::Search()
         return;
     }
     // Offers what it finds.
+    const auto began = std::chrono::steady_clock::now();
     std::vector<int> known = TRouteHeuristic::GoodOrder(frame_, control_, kHeuristicShare);
+    statistics_.firstSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    statistics_.firstLength = frame_.OrderLength(known);
     if (method == TMethod::Table && SolveWithTable(0))
         return;
     double from = kHeuristicShare;

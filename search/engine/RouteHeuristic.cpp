@@ -1,5 +1,6 @@
 #include "search/engine/RouteHeuristic.h"
 
+#include "search/engine/AssignmentPatching.h"
 #include "search/engine/RouteImprover.h"
 #include "search/engine/SearchControl.h"
 
@@ -11,9 +12,12 @@ namespace {
 // Legs looked at for the nearest-neighbour starts: with many places, fewer of them.
 constexpr std::int64_t kStartWork = std::int64_t{1} << 21;
 constexpr int kSmallestForKicks = 8;
+// Up to this many free places, asymmetric grids start from the patched
+// assignment as well (O(m^3), some tens of milliseconds at the limit).
+constexpr int kPatchingUpTo = 400;
 // Work for the kicks per place (TRouteImprover::Work): about a tenth of a
 // second per 200 places on a current machine.
-constexpr std::uint64_t kKickWorkPerPlace = 60000;
+constexpr std::uint64_t kKickWorkPerPlace = 15000;
 constexpr int kOffers = 32; // improvements offered during the kicks, at most
 constexpr int kProgressSteps = 16;
 constexpr unsigned kSeed = 20240611;
@@ -49,6 +53,16 @@ std::vector<int> NearestNeighbour(const TRouteFrame &frame, int first)
     return order;
 }
 
+// Symmetric legs between free places: the assignment would pair them up.
+bool Symmetric(const TRouteFrame &frame)
+{
+    for (int a = 0; a < frame.FreeCount(); ++a)
+        for (int b = a + 1; b < frame.FreeCount(); ++b)
+            if (frame.Leg(a, b) != frame.Leg(b, a))
+                return false;
+    return true;
+}
+
 } // namespace
 
 std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchControl &control, double share)
@@ -69,6 +83,13 @@ std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchCon
         if (length < bestLength) {
             best = std::move(order);
             bestLength = length;
+        }
+    }
+    if (m <= kPatchingUpTo && !Symmetric(frame) && !control.Cancelled()) {
+        std::vector<int> order = AssignmentPatching::Order(frame);
+        if (!order.empty() && frame.OrderLength(order) < bestLength) {
+            best = std::move(order);
+            bestLength = frame.OrderLength(best);
         }
     }
     TRouteImprover improver(frame, best);
@@ -98,8 +119,8 @@ std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchCon
             nextOffer = improver.Work() + offerStep;
         }
         if (trial % kProgressSteps == 0)
-            control.RaiseProgress(share * static_cast<double>(improver.Work() - from) /
-                                  static_cast<double>(budget));
+            control.RaiseProgress(share * std::min(1.0, static_cast<double>(improver.Work() - from) /
+                                                            static_cast<double>(budget)));
     }
     take();
     control.RaiseProgress(share);

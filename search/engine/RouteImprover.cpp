@@ -9,9 +9,10 @@
 
 namespace {
 
-constexpr int kNeighbours = 10;   // per place and direction
-constexpr int kKickStretch = 30;  // longest stretch a kick moves
-constexpr int kCancelLooks = 256; // places looked at between looks at the cancel flag
+constexpr int kNeighbours = 8;       // per place and direction
+constexpr int kSecondNeighbours = 5; // for the second new leg of a segment swap
+constexpr int kKickStretch = 10;     // longest stretch a kick moves
+constexpr int kCancelLooks = 256;    // places looked at between looks at the cancel flag
 // Terms of one move's change (up to six legs, four more for the fixed ends' legs).
 constexpr double kTerms = 16;
 constexpr double kUnitRoundoff = DBL_EPSILON / 2;
@@ -28,8 +29,8 @@ TRouteImprover::TRouteImprover(const TRouteFrame &frame, const std::vector<int> 
     fromEnds_.assign(size, 0.0);
     toEnds_.assign(size, 0.0);
     for (int x = 0; x < m_; ++x) {
-        fromEnds_[static_cast<std::size_t>(x)] = frame.HasStart() ? frame.StartLeg(x) : 0.0;
-        toEnds_[static_cast<std::size_t>(x)] = frame.HasDest() ? frame.DestLeg(x) : 0.0;
+        fromEnds_[static_cast<std::size_t>(x)] = frame.CycleLeg(m_, x);
+        toEnds_[static_cast<std::size_t>(x)] = frame.CycleLeg(x, m_);
     }
     tour_.assign(1, m_);
     tour_.insert(tour_.end(), order.begin(), order.end());
@@ -42,15 +43,6 @@ TRouteImprover::TRouteImprover(const TRouteFrame &frame, const std::vector<int> 
         Push(tour_[static_cast<std::size_t>(p)]);
     Neighbours();
     length_ = Length();
-}
-
-double TRouteImprover::L(int a, int b) const
-{
-    if (a == m_)
-        return fromEnds_[static_cast<std::size_t>(b)];
-    if (b == m_)
-        return toEnds_[static_cast<std::size_t>(a)];
-    return frame_.distances.Leg(place_[static_cast<std::size_t>(a)], place_[static_cast<std::size_t>(b)]);
 }
 
 // The k nearest nodes out of and into each node (ties by node), whether the
@@ -247,7 +239,7 @@ bool TRouteImprover::SwapFrom(int a)
             continue;
         const int b = Pred(b1), rb1 = Rel(b1, a);
         const double g2 = g1 + L(b, b1);
-        for (int j = 0; j < k_; ++j) {
+        for (int j = 0; j < std::min(k_, kSecondNeighbours); ++j) {
             const int c1 = Out(b)[j];
             if (!(g2 - L(b, c1) > 0))
                 break;
@@ -266,7 +258,7 @@ bool TRouteImprover::SwapFrom(int a)
             continue;
         const int c1 = Succ(c), rc = Rel(c, a0);
         const double g2 = g1 + L(c, c1);
-        for (int j = 0; j < k_; ++j) {
+        for (int j = 0; j < std::min(k_, kSecondNeighbours); ++j) {
             const int b = In(c1)[j];
             if (!(g2 - L(b, c1) > 0))
                 break;

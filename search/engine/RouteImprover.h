@@ -1,12 +1,8 @@
 // TRouteImprover: local search on one route of a TRouteFrame, for the
 // heuristic's first route (TRouteHeuristic).
 //
-// The route is held as a cycle through m + 1 nodes: the free places by
-// ordinal 0..m-1 and node m for the fixed ends. Its legs are those of the
-// route: node m leads into the first free place with the leg from the fixed
-// start and is reached from the last with the leg to the fixed destination, 0
-// where that end is free. So every cycle read from node m on is a route of the
-// frame, and the legs it adds are the route's (a free end adds 0).
+// The route is held as the frame's cycle through the free places and node m
+// for the fixed ends (TRouteFrame::CycleLeg).
 //
 // Moves are found from neighbour lists (the nearest places by leg, out of and
 // into each place) and a queue of places whose neighbourhood changed
@@ -67,7 +63,14 @@ private:
     int Prev(int p) const { return p == 0 ? n_ - 1 : p - 1; }
     // Steps forward from a to x along the cycle.
     int Rel(int x, int a) const { return pos_[x] >= pos_[a] ? pos_[x] - pos_[a] : pos_[x] - pos_[a] + n_; }
-    double L(int a, int b) const;
+    double L(int a, int b) const
+    {
+        if (a == m_)
+            return fromEnds_[static_cast<std::size_t>(b)];
+        if (b == m_)
+            return toEnds_[static_cast<std::size_t>(a)];
+        return frame_.distances.Leg(place_[static_cast<std::size_t>(a)], place_[static_cast<std::size_t>(b)]);
+    }
     const int *Out(int a) const { return &out_[static_cast<std::size_t>(a) * k_]; }
     const int *In(int a) const { return &in_[static_cast<std::size_t>(a) * k_]; }
 
