@@ -15,8 +15,8 @@ constexpr int kSmallestForKicks = 8;
 // Up to this many free places, asymmetric grids start from the patched
 // assignment as well (O(m^3), some tens of milliseconds at the limit).
 constexpr int kPatchingUpTo = 400;
-// Work for the kicks per place (TRouteImprover::Work): about a tenth of a
-// second per 200 places on a current machine.
+// Work for the kicks per place (TRouteImprover::Work): some 40 ms at 200
+// places and half a second at 2,000 on a current machine.
 constexpr std::uint64_t kKickWorkPerPlace = 15000;
 constexpr int kOffers = 32; // improvements offered during the kicks, at most
 constexpr int kProgressSteps = 16;

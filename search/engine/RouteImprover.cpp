@@ -9,10 +9,11 @@
 
 namespace {
 
-constexpr int kNeighbours = 8;       // per place and direction
-constexpr int kSecondNeighbours = 5; // for the second new leg of a segment swap
-constexpr int kKickStretch = 10;     // longest stretch a kick moves
-constexpr int kCancelLooks = 256;    // places looked at between looks at the cancel flag
+constexpr int kNeighbours = 8;        // per place and direction
+constexpr int kSecondNeighbours = 5;  // for the second new leg of a segment swap
+constexpr int kKickStretch = 50;      // longest stretch a kick moves
+constexpr int kShortKickStretch = 10; // every other kick, for a finer change
+constexpr int kCancelLooks = 256;     // places looked at between looks at the cancel flag
 // Terms of one move's change (up to six legs, four more for the fixed ends' legs).
 constexpr double kTerms = 16;
 constexpr double kUnitRoundoff = DBL_EPSILON / 2;
@@ -426,7 +427,9 @@ void TRouteImprover::Undo(std::size_t mark)
 // order D C B, each in its own direction.
 void TRouteImprover::Kick(std::mt19937 &random)
 {
-    const int longest = std::min(kKickStretch, (n_ - 1) / 3);
+    // Long stretches free clustered grids; short ones find the last small gains.
+    shortKick_ = !shortKick_;
+    const int longest = std::min(shortKick_ ? kShortKickStretch : kKickStretch, (n_ - 1) / 3);
     std::uniform_int_distribution<int> position(0, n_ - 1), stretch(1, longest);
     const int p = position(random), l1 = stretch(random), l2 = stretch(random), l3 = stretch(random);
     const auto node = [&](int steps) { return tour_[static_cast<std::size_t>((p + steps) % n_)]; };

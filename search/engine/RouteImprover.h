@@ -112,4 +112,5 @@ private:
     int changes_ = 0;   // the number of them
     double length_ = 0; // not safe: the route's length, kept up to date
     std::uint64_t work_ = 0;
+    bool shortKick_ = false; // kicks alternate between long and short stretches
 };
