@@ -17,8 +17,9 @@ class TSearchControl;
 
 class TRouteHeuristic {
 public:
-    // An order of the free places (see TRouteFrame); each better route found on
-    // the way is offered to control at once, and progress raised up to `share`
+    // An order of the free places (see TRouteFrame); better routes found on the
+    // way are offered to control (after the first descent, then up to 32 times
+    // during the kicks, and the last one), and progress raised up to `share`
     // (a few hundredths of a second at 200 places).
     static std::vector<int> GoodOrder(const TRouteFrame &frame, TSearchControl &control, double share);
 };
