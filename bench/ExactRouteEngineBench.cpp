@@ -8,6 +8,7 @@
 // each run through /proc/self/clear_refs, so it includes the program itself.
 #include "search/RouteSearch.h"
 #include "search/engine/ExactRouteEngine.h"
+#include "search/engine/RouteHeuristic.h"
 
 #include "BenchGrids.h"
 #include "TsplibInstance.h"
@@ -131,7 +132,8 @@ std::chrono::seconds InstanceLimit()
 // Argument: the instance. A round trip from the first place, the whole engine
 // as the window runs it; counters: proven (1) or cancelled at the limit (0),
 // the gap left (per cent over the proven lower bound), nodes, simplex
-// iterations and the gap of the root's bound to the optimum.
+// iterations, the gap of the root's bound to the optimum, and the first
+// route's gap to the optimum and the milliseconds it took.
 void BM_PublicInstance(benchmark::State &state)
 {
     const auto &[name, optimum] = kInstances[state.range(0)];
@@ -152,7 +154,52 @@ void BM_PublicInstance(benchmark::State &state)
         state.counters["nodes"] = static_cast<double>(statistics.nodes);
         state.counters["lp_iterations"] = static_cast<double>(statistics.iterations);
         state.counters["root_gap_pct"] = 100 * (optimum - statistics.rootBound) / optimum;
+        state.counters["first_gap_pct"] = 100 * (statistics.firstLength - optimum) / optimum;
+        state.counters["first_ms"] = 1000 * statistics.firstSeconds;
     }
+}
+
+// The first route alone (TRouteHeuristic), as round trips from the first
+// place: on generated grids of 200 and 2,000 places and on public instances.
+// Counters: the route's length and, where the optimum is known, its gap.
+struct TFirstRouteCase {
+    const char *name;
+    TKind kind;     // of a generated grid
+    int places;     // of a generated grid; 0: a public instance
+    double optimum; // 0: not known
+};
+const TFirstRouteCase kFirstRouteCases[] = {
+    {"random asymmetric", TKind::RandomAsymmetric, 200, 0},
+    {"random asymmetric", TKind::RandomAsymmetric, 2000, 0},
+    {"plane", TKind::Plane, 200, 0},
+    {"plane", TKind::Plane, 2000, 0},
+    {"road-like", TKind::RoadLike, 200, 0},
+    {"ft70.atsp", TKind::RandomAsymmetric, 0, 38673},
+    {"kro124p.atsp", TKind::RandomAsymmetric, 0, 36230},
+    {"ftv170.atsp", TKind::RandomAsymmetric, 0, 2755},
+    {"berlin52.tsp", TKind::Plane, 0, 7542},
+    {"pr152.tsp", TKind::Plane, 0, 73682},
+    {"rat195.tsp", TKind::Plane, 0, 2323},
+    {"kroA200.tsp", TKind::Plane, 0, 29368},
+};
+
+void BM_FirstRoute(benchmark::State &state)
+{
+    const TFirstRouteCase &c = kFirstRouteCases[state.range(0)];
+    const TDistanceMatrix d =
+        c.places > 0 ? BenchGrids::Grid(c.kind, c.places)
+                     : TsplibInstance::Read(std::string(TRASSILO_BENCH_DATA) + "/tsplib/" + c.name);
+    state.SetLabel(std::string(c.name) + ", " + std::to_string(d.Places()) + " places");
+    const TRouteFrame frame(d, 1, 1);
+    double length = 0;
+    for (auto _ : state) {
+        TSearchControl control;
+        length = frame.OrderLength(TRouteHeuristic::GoodOrder(frame, control, 1));
+        benchmark::DoNotOptimize(length);
+    }
+    state.counters["length"] = length;
+    if (c.optimum > 0)
+        state.counters["gap_pct"] = 100 * (length - c.optimum) / c.optimum;
 }
 
 // Every selector case of one kind of grid at m free places.
@@ -190,6 +237,12 @@ BENCHMARK(BM_PublicInstance)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+BENCHMARK(BM_FirstRoute)
+    ->DenseRange(0, static_cast<int>(std::size(kFirstRouteCases)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_CompleteSearch11)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

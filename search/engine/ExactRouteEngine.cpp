@@ -19,9 +19,8 @@ namespace {
 constexpr std::uint64_t kSmallTable = std::uint64_t{16} << 20;   // m <= 17
 constexpr std::uint64_t kTinyTableWork = std::uint64_t{1} << 20; // m <= 13
 constexpr double kTableShare = 0.95;                             // of the table's progress, for filling it
-constexpr double kRaceShare = 0.5; // of the progress, for the branch and bound racing the table
-constexpr double kHeuristicShare =
-    0.02; // of the progress, for the first good route (seconds with many places)
+constexpr double kRaceShare = 0.5;       // of the progress, for the branch and bound racing the table
+constexpr double kHeuristicShare = 0.02; // of the progress, for the first good route
 constexpr std::uint64_t kEnumerationSlice = 4096; // routes between looks at the cancel flag
 // A unit of the branch and bound's work (a pair of places in one node's
 // bound) takes about as long as 200 to 300 units of filling the table;
@@ -157,7 +156,11 @@ void TExactRouteEngine::Search()
     }
     KeepFreedMemory();
     // Offers what it finds.
+    const auto began = std::chrono::steady_clock::now();
     std::vector<int> known = TRouteHeuristic::GoodOrder(frame_, control_, kHeuristicShare);
+    statistics_.firstSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    statistics_.firstLength = frame_.OrderLength(known);
     if (method == TMethod::Table && SolveWithTable(0))
         return;
     double from = kHeuristicShare;

@@ -94,10 +94,12 @@ public:
     bool WaitFor(std::chrono::milliseconds timeout);
     void Cancel() { control_.Cancel(); }
 
-    // What the branch and bound did, for benchmarks; read after the search has ended.
+    // What the heuristic and the branch and bound did, for benchmarks; read after the search has ended.
     struct TStatistics {
         std::uint64_t nodes = 0, iterations = 0; // nodes with a bound of their own; simplex iterations
-        double rootBound = -std::numeric_limits<double>::infinity(); // proven at the root
+        double rootBound = -std::numeric_limits<double>::infinity();  // proven at the root
+        double firstLength = std::numeric_limits<double>::infinity(); // of the heuristic's route
+        double firstSeconds = 0;                                      // the heuristic took
     };
     TStatistics Statistics() const { return statistics_; }
 

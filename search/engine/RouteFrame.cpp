@@ -33,6 +33,16 @@ double TRouteFrame::DestLeg(int fromOrdinal) const
     return distances.Leg(shape_.freePlaces[static_cast<std::size_t>(fromOrdinal)], shape_.dest);
 }
 
+double TRouteFrame::CycleLeg(int from, int to) const
+{
+    const int ends = FreeCount();
+    if (from == ends)
+        return HasStart() ? StartLeg(to) : 0.0;
+    if (to == ends)
+        return HasDest() ? DestLeg(from) : 0.0;
+    return Leg(from, to);
+}
+
 double TRouteFrame::LowestLeg() const
 {
     double lowest = std::numeric_limits<double>::infinity();

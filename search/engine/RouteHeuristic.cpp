@@ -1,127 +1,26 @@
 #include "search/engine/RouteHeuristic.h"
 
+#include "search/engine/AssignmentPatching.h"
+#include "search/engine/RouteImprover.h"
 #include "search/engine/SearchControl.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
-#include <random>
 
 namespace {
 
-constexpr int kMaxPasses = 50;
-constexpr int kKicksPerPlace = 5;     // restarts of the local search per free place
-constexpr int kSmallestForKicks = 12; // up to this many free places the table takes a moment anyway
-// Work for the nearest-neighbour starts and for the restarts, in legs looked
-// at: with many places, fewer of both, so that the route comes in a second.
-constexpr std::int64_t kStartWork = std::int64_t{1} << 26;
-constexpr std::int64_t kKickWork = std::int64_t{1} << 26;
+// Legs looked at for the nearest-neighbour starts: with many places, fewer of them.
+constexpr std::int64_t kStartWork = std::int64_t{1} << 21;
+constexpr int kSmallestForKicks = 8;
+// Up to this many free places, asymmetric grids start from the patched
+// assignment as well (O(m^3), some tens of milliseconds at the limit).
+constexpr int kPatchingUpTo = 400;
+// Work for the kicks per place (TRouteImprover::Work): some 40 ms at 200
+// places and half a second at 2,000 on a current machine.
+constexpr std::uint64_t kKickWorkPerPlace = 15000;
+constexpr int kOffers = 32; // improvements offered during the kicks, at most
+constexpr int kProgressSteps = 16;
 constexpr unsigned kSeed = 20240611;
-
-// A route being improved: place per position, the free positions [lo, hi).
-class TImprover {
-public:
-    TImprover(const TRouteFrame &frame, const std::vector<int> &order)
-        : frame_(frame), route_(frame.Route(order)), lo_(frame.HasStart() ? 1 : 0),
-          hi_(lo_ + frame.FreeCount()), length_(frame.Length(route_))
-    {
-        Sums();
-    }
-
-    // One pass over all moves; true when the route got shorter.
-    bool Pass(const TSearchControl &control)
-    {
-        bool improved = false;
-        for (int i = lo_; i < hi_ && !control.Cancelled(); ++i) {
-            for (int j = i + 1; j < hi_; ++j)
-                improved |= TryReverse(i, j);
-            for (int len = 1; len <= 3 && i + len <= hi_; ++len)
-                for (int gap = lo_; gap <= hi_; ++gap)
-                    if (gap < i || gap > i + len)
-                        improved |= TryMove(i, len, gap);
-        }
-        return improved;
-    }
-
-    // Passes until no move makes the route shorter.
-    void Descend(const TSearchControl &control)
-    {
-        for (int pass = 0; pass < kMaxPasses && Pass(control);)
-            ++pass;
-    }
-
-    std::vector<int> Order() const { return frame_.OrderOf(route_); }
-    double Length() const { return length_; }
-
-private:
-    int Size() const { return static_cast<int>(route_.size()); }
-    int Place(int p) const { return route_[static_cast<std::size_t>(p)]; }
-    // The leg between positions a and b, 0 where one of them is beyond the route.
-    double Leg(int a, int b) const
-    {
-        if (a < 0 || b < 0 || a >= Size() || b >= Size())
-            return 0;
-        return frame_.distances.Leg(Place(a), Place(b));
-    }
-
-    // Running sums of the legs forwards and backwards, for reversal differences.
-    void Sums()
-    {
-        forward_.assign(route_.size() + 1, 0);
-        backward_.assign(route_.size() + 1, 0);
-        for (int k = 0; k + 1 < Size(); ++k) {
-            forward_[static_cast<std::size_t>(k + 1)] = forward_[static_cast<std::size_t>(k)] + Leg(k, k + 1);
-            backward_[static_cast<std::size_t>(k + 1)] =
-                backward_[static_cast<std::size_t>(k)] + Leg(k + 1, k);
-        }
-    }
-
-    bool Keep(TRoute candidate)
-    {
-        const double length = frame_.Length(candidate);
-        if (!(length < length_))
-            return false;
-        route_ = std::move(candidate);
-        length_ = length;
-        Sums();
-        return true;
-    }
-
-    bool TryReverse(int i, int j)
-    {
-        const auto at = [](int k) { return static_cast<std::size_t>(k); };
-        const double delta = Leg(i - 1, j) + Leg(i, j + 1) - Leg(i - 1, i) - Leg(j, j + 1) +
-                             (backward_[at(j)] - backward_[at(i)]) - (forward_[at(j)] - forward_[at(i)]);
-        if (!(delta < 0))
-            return false;
-        TRoute candidate = route_;
-        std::reverse(candidate.begin() + i, candidate.begin() + j + 1);
-        return Keep(std::move(candidate));
-    }
-
-    // Moves the positions [i, i + len) into the gap before position gap.
-    bool TryMove(int i, int len, int gap)
-    {
-        const int last = i + len - 1;
-        const double delta = Leg(i - 1, last + 1) - Leg(i - 1, i) - Leg(last, last + 1) + Leg(gap - 1, i) +
-                             Leg(last, gap) - Leg(gap - 1, gap);
-        if (!(delta < 0))
-            return false;
-        TRoute candidate = route_;
-        const auto first = candidate.begin();
-        if (gap < i)
-            std::rotate(first + gap, first + i, first + i + len);
-        else
-            std::rotate(first + i, first + i + len, first + gap);
-        return Keep(std::move(candidate));
-    }
-
-    const TRouteFrame &frame_;
-    TRoute route_;
-    int lo_, hi_;
-    double length_;
-    std::vector<double> forward_, backward_;
-};
 
 // Nearest neighbour over the free places, beginning with `first` (an ordinal)
 // or, when first is -1, with the place nearest to the fixed start.
@@ -154,21 +53,14 @@ std::vector<int> NearestNeighbour(const TRouteFrame &frame, int first)
     return order;
 }
 
-// The order with two neighbouring stretches swapped (a "double bridge"): a
-// change that the segment moves and reversals do not undo in one step.
-std::vector<int> DoubleBridge(const std::vector<int> &order, std::mt19937 &random)
+// Symmetric legs between free places: the assignment would pair them up.
+bool Symmetric(const TRouteFrame &frame)
 {
-    const auto m = order.size();
-    std::uniform_int_distribution<std::size_t> cut(1, m - 1);
-    std::size_t cuts[3] = {cut(random), cut(random), cut(random)};
-    std::sort(std::begin(cuts), std::end(cuts));
-    std::vector<int> kicked(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(cuts[0]));
-    kicked.insert(kicked.end(), order.begin() + static_cast<std::ptrdiff_t>(cuts[1]),
-                  order.begin() + static_cast<std::ptrdiff_t>(cuts[2]));
-    kicked.insert(kicked.end(), order.begin() + static_cast<std::ptrdiff_t>(cuts[0]),
-                  order.begin() + static_cast<std::ptrdiff_t>(cuts[1]));
-    kicked.insert(kicked.end(), order.begin() + static_cast<std::ptrdiff_t>(cuts[2]), order.end());
-    return kicked;
+    for (int a = 0; a < frame.FreeCount(); ++a)
+        for (int b = a + 1; b < frame.FreeCount(); ++b)
+            if (frame.Leg(a, b) != frame.Leg(b, a))
+                return false;
+    return true;
 }
 
 } // namespace
@@ -193,23 +85,44 @@ std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchCon
             bestLength = length;
         }
     }
-    TImprover improver(frame, best);
-    improver.Descend(control);
-    best = improver.Order();
-    bestLength = improver.Length();
-    control.Offer(frame.Route(best), bestLength);
-    // Iterated local search: kick the best route, improve, keep what is shorter.
-    std::mt19937 random(kSeed);
-    const std::int64_t kicks = std::min<std::int64_t>(kKicksPerPlace * m, kKickWork / square);
-    for (std::int64_t kick = 0; m > kSmallestForKicks && kick < kicks && !control.Cancelled(); ++kick) {
-        TImprover local(frame, DoubleBridge(best, random));
-        local.Descend(control);
-        if (local.Length() < bestLength) {
-            best = local.Order();
-            bestLength = local.Length();
-            control.Offer(frame.Route(best), bestLength);
+    if (m <= kPatchingUpTo && !Symmetric(frame) && !control.Cancelled()) {
+        std::vector<int> order = AssignmentPatching::Order(frame);
+        if (!order.empty() && frame.OrderLength(order) < bestLength) {
+            best = std::move(order);
+            bestLength = frame.OrderLength(best);
         }
-        control.RaiseProgress(share * static_cast<double>(kick + 1) / static_cast<double>(kicks));
     }
+    TRouteImprover improver(frame, best);
+    improver.Descend(control);
+    // Never longer: the improver keeps only strictly shorter routes; checked once more here.
+    const auto take = [&] {
+        const double length = improver.Length();
+        if (!(length < bestLength))
+            return;
+        best = improver.Order();
+        bestLength = length;
+        control.Offer(frame.Route(best), bestLength);
+    };
+    take();
+    if (m < kSmallestForKicks)
+        return best;
+    // Iterated local search: kick, descend, keep what is shorter, for a work
+    // budget that grows with the places (no clock, so the same grid gives the same route).
+    std::mt19937 random(kSeed);
+    const std::uint64_t from = improver.Work(), budget = kKickWorkPerPlace * static_cast<std::uint64_t>(m);
+    const std::uint64_t offerStep = budget / kOffers;
+    std::uint64_t nextOffer = from + offerStep;
+    for (int trial = 1; improver.Work() - from < budget && !control.Cancelled(); ++trial) {
+        improver.Trial(random, control);
+        if (improver.Work() >= nextOffer) {
+            take();
+            nextOffer = improver.Work() + offerStep;
+        }
+        if (trial % kProgressSteps == 0)
+            control.RaiseProgress(share * std::min(1.0, static_cast<double>(improver.Work() - from) /
+                                                            static_cast<double>(budget)));
+    }
+    take();
+    control.RaiseProgress(share);
     return best;
 }

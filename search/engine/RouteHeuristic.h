@@ -1,12 +1,12 @@
 // TRouteHeuristic: a good route quickly, to show at once and to bound the
-// exact searches. Nearest neighbour from every admissible first place, then
-// segment moves (Or-opt) and segment reversals (2-opt) among the free
-// positions while they make the route strictly shorter, then the same again
-// from the best route with two stretches swapped, a number of times (iterated
-// local search, seeded, so the same grid gives the same route). Moves are screened
-// with approximate differences and kept only when the route, measured with its
-// legs added in route order, is strictly shorter; so the result is never
-// longer than the first route found. Stops early when control is cancelled.
+// exact searches. The shortest of the counter's first route, nearest
+// neighbour from a few first places and, on asymmetric grids of up to a few
+// hundred places, the patched assignment (AssignmentPatching); then a local
+// search (TRouteImprover) and iterated local search: kick, descend, keep what
+// is strictly shorter, for a work budget proportional to the places (seeded,
+// no clock: the same grid gives the same route). Every route kept is strictly
+// shorter, measured with its legs added in route order, so the result is never
+// longer than the counter's first route. Stops early when control is cancelled.
 #pragma once
 
 #include "search/engine/RouteFrame.h"
@@ -17,8 +17,9 @@ class TSearchControl;
 
 class TRouteHeuristic {
 public:
-    // An order of the free places (see TRouteFrame); each better route found on
-    // the way is offered to control at once, and progress raised up to `share`
-    // (with many places the rounds take seconds).
+    // An order of the free places (see TRouteFrame); better routes found on the
+    // way are offered to control (after the first descent, then up to 32 times
+    // during the kicks, and the last one), and progress raised up to `share`
+    // (a few hundredths of a second at 200 places).
     static std::vector<int> GoodOrder(const TRouteFrame &frame, TSearchControl &control, double share);
 };
