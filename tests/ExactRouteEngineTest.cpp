@@ -1,6 +1,7 @@
 #include "search/engine/ExactRouteEngine.h"
 #include "search/RouteSearch.h"
 #include "search/engine/AvailableMemory.h"
+#include "search/engine/HeldKarpTable.h"
 #include "search/engine/LegUnits.h"
 #include "search/engine/RoundedSum.h"
 #include "search/engine/RouteBranchBound.h"
@@ -44,6 +45,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Engine options that force the branch and bound (no table fits in 0 bytes).
 const TExactRouteEngine::Options kBranchBound{.threads = 1, .tableLimit = 0};
+constexpr std::uint64_t kGigabyte = std::uint64_t{1} << 30;
 
 // Every way the engine can reach its answer, each forced where it can serve.
 struct TConfig {
@@ -365,8 +367,9 @@ TEST(ExactRouteEngine, ChoosesTheMethodByCostAndMemory)
         {14, 0, 0, {}, TMethod::BranchBoundThenTable},
         {20, 0, 0, {}, TMethod::BranchBoundThenTable}, // 88 MB of table
         {21, 1, 0, {}, TMethod::BranchBoundThenTable},
-        {24, 0, 0, {}, TMethod::BranchBound}, // 1.7 GB: beyond the limit
-        {25, 1, 1, {}, TMethod::BranchBound},
+        {24, 0, 0, {.tableLimit = kGigabyte}, TMethod::BranchBound}, // 1.7 GB: beyond the limit
+        {25, 1, 1, {.tableLimit = kGigabyte}, TMethod::BranchBound},
+        {29, 0, 0, {}, TMethod::BranchBound}, // beyond the table's reach
         {20, 0, 0, {.branchBoundFirst = false}, TMethod::Table},
         {20, 0, 0, kBranchBound, TMethod::BranchBound},
         {2, 1, 2, {}, TMethod::Fixed},
@@ -376,6 +379,14 @@ TEST(ExactRouteEngine, ChoosesTheMethodByCostAndMemory)
         const TDistanceMatrix d(c.places);
         EXPECT_EQ(TExactRouteEngine(d, c.start, c.dest, c.options).Method(), c.method)
             << c.places << " places";
+    }
+    // Without a limit of its own, the table takes what the memory allows.
+    for (const int places : {24, 26}) {
+        const TDistanceMatrix d(places);
+        const bool fits = THeldKarpTable::BytesFor(places) <= AvailableMemory::Bytes() / 4 * 3;
+        EXPECT_EQ(TExactRouteEngine(d, 0, 0).Method(),
+                  fits ? TMethod::BranchBoundThenTable : TMethod::BranchBound)
+            << places << " places";
     }
     TDistanceMatrix broken(12);
     broken.SetLeg(3, 4, kInf);

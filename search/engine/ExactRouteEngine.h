@@ -15,9 +15,9 @@
 // - up to 13 free places the table at once (a millisecond of work);
 // - a depth-first branch and bound (TRouteBranchBound) with exact lower
 //   bounds (assignment and Lagrangian 1-tree) that keeps improving the route
-//   shown. Where the Held-Karp table could serve as well (it fits in
-//   Options::tableLimit, 1 GiB by default: m <= 23, and in the memory the
-//   system and the process's limits leave, see AvailableMemory), the branch
+//   shown. Where the Held-Karp table could serve as well (it fits in three
+//   quarters of the memory the system and the process's limits leave, see
+//   AvailableMemory, and in Options::tableLimit if one is set; m <= 28), the branch
 //   and bound gets about half the time the table would take; if it has not
 //   finished by then (grids full of ties, say), the table is filled
 //   (THeldKarpTable, exact under rounding) and the first shortest route in
@@ -68,8 +68,9 @@
 class TExactRouteEngine {
 public:
     struct Options {
-        int threads = 0;                                   // for the table; 0: the machine's cores, at most 4
-        std::uint64_t tableLimit = std::uint64_t{1} << 30; // most bytes for the table; 0: never the table
+        int threads = 0; // for the table; 0: the machine's cores, at most 4
+        // Most bytes for the table (0: never the table); by default, as far as the memory allows.
+        std::uint64_t tableLimit = UINT64_MAX;
         bool branchBoundFirst = true; // false: the table at once, where it can serve (for tests)
         // The branch and bound's bound; none: chosen by cost (see Search).
         std::optional<TRouteBranchBound::TBound> bound = std::nullopt;
