@@ -44,7 +44,10 @@ constexpr int kKeptFreeMemory = 64 << 20;
 void KeepFreedMemory()
 {
     static std::once_flag once;
-    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory); });
+    std::call_once(once, [] {
+        mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
+        mallopt(M_MMAP_THRESHOLD, kKeptFreeMemory / 2); // blocks below come from the heap, kept
+    });
 }
 
 int Threads(int wanted)

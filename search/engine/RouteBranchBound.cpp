@@ -257,9 +257,16 @@ void TRouteBranchBound::Expand(int position, double share)
         active_ = position + 1;
         return;
     }
+    // Looking for a shorter route, the cheapest first; looking for the
+    // counter's first route of a settled length, the lowest digit first, among
+    // equal digits the cheapest (the likeliest to hold such a route).
     if (!lengthSettled_)
         std::stable_sort(children.begin(), children.end(),
                          [](const TChild &a, const TChild &b) { return a.quick < b.quick; });
+    else
+        std::stable_sort(children.begin(), children.end(), [](const TChild &a, const TChild &b) {
+            return a.digit != b.digit ? a.digit < b.digit : a.quick < b.quick;
+        });
     for (std::size_t k = 0; k < children.size() && !Stopped(); ++k) {
         visiting = k;
         pending -= children[k].weight;
