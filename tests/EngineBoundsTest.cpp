@@ -261,7 +261,7 @@ TEST(RouteBranchBound, ProvesFixedGridsWithinANodeBudget)
          1140, 1273},
         {"plane 25, linear program", BenchGrids::Grid(TKind::Plane, 25), 0, 0, TBound::LinearProgram, 640,
          2051.9},
-        // Blossoms: without them, dantzig42 takes three times the nodes and gr48 nine times.
+        // Blossoms: without them, dantzig42 takes three times the nodes and gr48 eight times.
         {"dantzig42, linear program", TsplibInstance::Read(Fixture("dantzig42.tsp")), 1, 1,
          TBound::LinearProgram, 100, 699},
         {"gr48, linear program", TsplibInstance::Read(Fixture("gr48.tsp")), 1, 1, TBound::LinearProgram, 6000,

@@ -17,6 +17,37 @@ double CutWeight(int n, const std::vector<double> &x, const std::vector<char> &i
     return weight;
 }
 
+// The legs that carry 1 out of the handle (marked `root` in part), as teeth.
+// Where two end at the same place outside, that place joins the handle
+// instead (both leave, the number of teeth keeps its parity) and its own legs
+// that carry 1 out become teeth. False when the handle would swallow nearly all.
+template <typename Weight>
+bool Teeth(int n, double tolerance, const Weight &w, std::vector<int> &handle, std::vector<int> &part,
+           int root, std::vector<std::pair<int, int>> &teeth)
+{
+    for (bool grown = true; grown;) {
+        grown = false;
+        teeth.clear();
+        std::vector<int> ends(static_cast<std::size_t>(n), 0);
+        for (const int a : handle)
+            for (int b = 0; b < n; ++b)
+                if (part[static_cast<std::size_t>(b)] != root && w(a, b) >= 1 - tolerance) {
+                    ++ends[static_cast<std::size_t>(b)];
+                    teeth.emplace_back(a, b);
+                }
+        for (int b = 0; b < n; ++b) {
+            if (ends[static_cast<std::size_t>(b)] > 1) {
+                part[static_cast<std::size_t>(b)] = root;
+                handle.push_back(b);
+                grown = true;
+            }
+        }
+        if (static_cast<int>(handle.size()) > n - 3)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 double Weight(int n, const std::vector<double> &x, const TBlossom &blossom)
@@ -58,17 +89,10 @@ std::vector<TBlossom> Violated(int n, const std::vector<double> &x, double toler
         if (handle.size() < 3)
             continue;
         TBlossom blossom;
-        std::vector<char> toothEnd(static_cast<std::size_t>(n), 0);
-        bool disjoint = true;
-        for (const int a : handle)
-            for (int b = 0; b < n; ++b)
-                if (part[static_cast<std::size_t>(b)] != root && b != a && w(a, b) >= 1 - tolerance) {
-                    disjoint = disjoint && !toothEnd[static_cast<std::size_t>(b)];
-                    toothEnd[static_cast<std::size_t>(b)] = 1;
-                    blossom.teeth.emplace_back(a, b);
-                }
+        if (!Teeth(n, tolerance, w, handle, part, root, blossom.teeth))
+            continue;
         const auto t = static_cast<double>(blossom.teeth.size());
-        if (!disjoint || blossom.teeth.size() < 3 || blossom.teeth.size() % 2 == 0)
+        if (blossom.teeth.size() < 3 || blossom.teeth.size() % 2 == 0)
             continue;
         std::sort(handle.begin(), handle.end());
         blossom.handle = std::move(handle);

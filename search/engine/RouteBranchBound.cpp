@@ -81,28 +81,17 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
     leastSums_.assign(n + 2, 0.0);
     for (std::size_t k = 1; k < leastSums_.size(); ++k)
         leastSums_[k] = leastSums_[k - 1] + lowest;
-    // The walk in counter order usually ends soon after it starts; it gets
-    // this share of the progress.
-    constexpr double kWalkShare = 0.1;
     from_ = from;
-    to_ = to - (to - from) * kWalkShare;
+    to_ = to;
     lengthSettled_ = false;
     legs_.reset();
     bound_.reset();
     cancelled_ = control_.Cancelled();
     while (!cancelled_) {
         Pass(); // settles the length itself where the root's bound reaches the best route
-        if (cancelled_ || outOfWork_)
+        if (cancelled_ || outOfWork_ || !renew_)
             break;
-        from_ += (to_ - from_) * std::min(done_, 1.0);
-        if (renew_)
-            continue; // again with finer units, from the route in hand
-        if (lengthSettled_)
-            break;
-        lengthSettled_ = true;
-        control_.RaiseLowerBound(bestLength_);
-        from_ = to_;
-        to_ = to;
+        from_ += (to_ - from_) * std::min(done_, 1.0); // again with finer units, from the route in hand
     }
     if (bound_)
         iterations_ += bound_->Iterations();
@@ -207,8 +196,6 @@ void TRouteBranchBound::SetBest(const std::vector<int> &order, const std::vector
 
 int TRouteBranchBound::Status(int position, int digit) const
 {
-    if (!lengthSettled_)
-        return 1; // only a strictly shorter route is looked for
     const auto p = static_cast<std::size_t>(position);
     int status = status_[p + 1];
     if (status == 0 && position < m_)
@@ -223,7 +210,7 @@ void TRouteBranchBound::SetStatus(int position)
 {
     const auto p = static_cast<std::size_t>(position);
     if (position == m_)
-        status_[p] = !lengthSettled_ || zerosBelow_[p] ? 1 : 0;
+        status_[p] = zerosBelow_[p] ? 1 : 0;
     else
         status_[p] = Status(position, digits_[p]);
 }
@@ -257,9 +244,9 @@ void TRouteBranchBound::Expand(int position, double share)
         active_ = position + 1;
         return;
     }
-    // Looking for a shorter route, the cheapest first; looking for the
-    // counter's first route of a settled length, the lowest digit first, among
-    // equal digits the cheapest (the likeliest to hold such a route).
+    // The cheapest first; once the length is settled, when only the counter's
+    // first route of it is looked for, the lowest digit first, among equal
+    // digits the cheapest (the likeliest to hold such a route).
     if (!lengthSettled_)
         std::stable_sort(children.begin(), children.end(),
                          [](const TChild &a, const TChild &b) { return a.quick < b.quick; });

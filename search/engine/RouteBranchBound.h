@@ -13,16 +13,14 @@
 // subtree that could hold the answer is ever cut, whatever the rounding of the
 // route's own sum.
 //
-// Two passes: the first settles the shortest length, looking only for routes
-// strictly shorter than the best, children cheapest bound first; the second
-// looks for the counter's first route of that length, children by counter
-// digit, skipping at once every suffix whose digits already come later than
-// the best route's (nothing is shorter, so nothing there can replace it) and
-// every subtree whose bound exceeds the length. A root bound that reaches the
-// known route's length settles the length at once. Splitting the two keeps
-// the search for a shorter route from wading through ties. A route replaces
-// the best when it is strictly shorter, or equally long and earlier in counter
-// order. On completion the result is the counter search's answer. Memory: O(m^2).
+// Ties: a route replaces the best when it is strictly shorter, or equally long
+// and earlier in counter order; a suffix whose digits already come later in
+// counter order than the best route's must be strictly shorter. Children are
+// tried cheapest bound first, ties by counter digit. Where the root's bound
+// reaches the best route's length, the length is settled: then only an earlier
+// route of it is looked for, every suffix that comes later is skipped at once,
+// and children go by counter digit, among equal digits the cheapest. On
+// completion the result is the counter search's answer. Memory: O(m^2).
 //
 // Beyond the integer bounds, a beginning of k legs is never shorter than k
 // times the lowest leg added up as the search adds them, which settles ties
@@ -103,7 +101,7 @@ private:
     int Status(int position, int digit) const; // of a child at `position` with this digit
     double Limit(int position, int status) const;
     void SetBest(const std::vector<int> &order, const std::vector<int> &digits, double length);
-    void Pass(); // one search from the root, in the current pass's way
+    void Pass(); // one search from the root
 
     const TRouteFrame &frame_;
     TSearchControl &control_;
@@ -134,6 +132,7 @@ private:
     bool cancelled_ = false;
     bool outOfWork_ = false;
     bool unlessSettled_ = false;
-    bool renew_ = false;         // the units are to be renewed for a far shorter best route
-    bool lengthSettled_ = false; // no route is shorter than the best: the walk in counter order
+    bool renew_ = false; // the units are to be renewed for a far shorter best route
+    bool lengthSettled_ =
+        false; // no route is shorter than the best: only earlier ones of its length are looked for
 };
