@@ -129,34 +129,60 @@ std::chrono::seconds InstanceLimit()
     return std::chrono::seconds(seconds ? std::max(1, std::atoi(seconds)) : 60);
 }
 
-// Argument: the instance. A round trip from the first place, the whole engine
-// as the window runs it; counters: proven (1) or cancelled at the limit (0),
-// the gap left (per cent over the proven lower bound), nodes, simplex
-// iterations, the gap of the root's bound to the optimum, and the first
-// route's gap to the optimum and the milliseconds it took.
-void BM_PublicInstance(benchmark::State &state)
+// Runs the whole engine as the window does, for at most the limit; counters:
+// proven (1) or cancelled at the limit (0), the gap left (per cent over the
+// proven lower bound), nodes, simplex iterations and the first route's milliseconds.
+TExactRouteEngine::TStatistics RunInstance(benchmark::State &state, const TDistanceMatrix &d, int start,
+                                           int dest, TRouteResult &best)
 {
-    const auto &[name, optimum] = kInstances[state.range(0)];
-    const TDistanceMatrix d = TsplibInstance::Read(std::string(TRASSILO_BENCH_DATA) + "/tsplib/" + name);
-    state.SetLabel(std::string(name) + ", " + std::to_string(d.Places()) + " places");
+    TExactRouteEngine::TStatistics statistics;
     for (auto _ : state) {
-        TExactRouteEngine engine(d, 1, 1);
+        TExactRouteEngine engine(d, start, dest);
         engine.Start();
         if (!engine.WaitFor(InstanceLimit())) {
             engine.Cancel();
             engine.WaitFor(InstanceLimit());
         }
-        const TRouteResult best = engine.Best();
-        const TExactRouteEngine::TStatistics statistics = engine.Statistics();
-        state.counters["proven"] = best.exact ? 1 : 0;
-        state.counters["right"] = best.dist == optimum || !best.exact ? 1 : 0;
-        state.counters["gap_pct"] = 100 * (best.dist - best.lowerBound) / std::max(1.0, best.lowerBound);
-        state.counters["nodes"] = static_cast<double>(statistics.nodes);
-        state.counters["lp_iterations"] = static_cast<double>(statistics.iterations);
-        state.counters["root_gap_pct"] = 100 * (optimum - statistics.rootBound) / optimum;
-        state.counters["first_gap_pct"] = 100 * (statistics.firstLength - optimum) / optimum;
-        state.counters["first_ms"] = 1000 * statistics.firstSeconds;
+        best = engine.Best();
+        statistics = engine.Statistics();
     }
+    state.counters["proven"] = best.exact ? 1 : 0;
+    state.counters["gap_pct"] = 100 * (best.dist - best.lowerBound) / std::max(1.0, best.lowerBound);
+    state.counters["nodes"] = static_cast<double>(statistics.nodes);
+    state.counters["lp_iterations"] = static_cast<double>(statistics.iterations);
+    state.counters["first_ms"] = 1000 * statistics.firstSeconds;
+    return statistics;
+}
+
+TDistanceMatrix Instance(benchmark::State &state, const char *name)
+{
+    const TDistanceMatrix d = TsplibInstance::Read(std::string(TRASSILO_BENCH_DATA) + "/tsplib/" + name);
+    state.SetLabel(std::string(name) + ", " + std::to_string(d.Places()) + " places");
+    return d;
+}
+
+// Argument: the instance, as a round trip from the first place. Besides,
+// whether a proven length is the published optimum (`right`), the gap of the
+// root's bound and of the first route to the optimum.
+void BM_PublicInstance(benchmark::State &state)
+{
+    const auto &[name, optimum] = kInstances[state.range(0)];
+    const TDistanceMatrix d = Instance(state, name);
+    TRouteResult best;
+    const TExactRouteEngine::TStatistics statistics = RunInstance(state, d, 1, 1, best);
+    state.counters["right"] = best.dist == optimum || !best.exact ? 1 : 0;
+    state.counters["root_gap_pct"] = 100 * (optimum - statistics.rootBound) / optimum;
+    state.counters["first_gap_pct"] = 100 * (statistics.firstLength - optimum) / optimum;
+}
+
+// Arguments: the instance and the route's shape: 1 from the first place to
+// any, 0 any ends (no published optimum for these).
+void BM_PublicInstanceOpen(benchmark::State &state)
+{
+    const TDistanceMatrix d = Instance(state, kInstances[state.range(0)].first);
+    TRouteResult best;
+    const int start = static_cast<int>(state.range(1));
+    RunInstance(state, d, start, 0, best);
 }
 
 // The first route alone (TRouteHeuristic), as round trips from the first
@@ -234,6 +260,11 @@ BENCHMARK(BM_Engine)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PublicInstance)
     ->DenseRange(0, static_cast<int>(std::size(kInstances)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_PublicInstanceOpen)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kInstances)) - 1, 1), {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
