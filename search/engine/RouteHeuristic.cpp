@@ -11,13 +11,17 @@ namespace {
 
 // Legs looked at for the nearest-neighbour starts: with many places, fewer of them.
 constexpr std::int64_t kStartWork = std::int64_t{1} << 21;
-constexpr int kSmallestForKicks = 8;
+// Up to 13 free places the table answers within a millisecond: no kicks there.
+constexpr int kSmallestForKicks = 14;
 // Up to this many free places, asymmetric grids start from the patched
 // assignment as well (O(m^3), some tens of milliseconds at the limit).
 constexpr int kPatchingUpTo = 400;
 // Work for the kicks per place (TRouteImprover::Work): some 40 ms at 200
-// places and half a second at 2,000 on a current machine.
+// places and half a second at 2,000 on a current machine. Below kFullKicksFrom
+// places it shrinks with the places: there the exact search takes
+// milliseconds, and a few kicks find what it needs.
 constexpr std::uint64_t kKickWorkPerPlace = 15000;
+constexpr int kFullKicksFrom = 100;
 constexpr int kOffers = 32; // improvements offered during the kicks, at most
 constexpr int kProgressSteps = 16;
 constexpr unsigned kSeed = 20240611;
@@ -104,12 +108,16 @@ std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchCon
         control.Offer(frame.Route(best), bestLength);
     };
     take();
-    if (m < kSmallestForKicks)
+    // No kick can help a route whose every leg is the lowest one (all distances equal, say).
+    const double floor = frame.LowestLeg() * static_cast<double>(frame.Route(best).size() - 1);
+    if (m < kSmallestForKicks || bestLength <= floor)
         return best;
     // Iterated local search: kick, descend, keep what is shorter, for a work
     // budget that grows with the places (no clock, so the same grid gives the same route).
     std::mt19937 random(kSeed);
-    const std::uint64_t from = improver.Work(), budget = kKickWorkPerPlace * static_cast<std::uint64_t>(m);
+    const std::uint64_t from = improver.Work(),
+                        budget = kKickWorkPerPlace * static_cast<std::uint64_t>(m) *
+                                 static_cast<std::uint64_t>(std::min(m, kFullKicksFrom)) / kFullKicksFrom;
     const std::uint64_t offerStep = budget / kOffers;
     std::uint64_t nextOffer = from + offerStep;
     for (int trial = 1; improver.Work() - from < budget && !control.Cancelled(); ++trial) {
