@@ -193,37 +193,23 @@ bool TRouteImprover::OrOptAt(int s, int e, int len)
             Push(x);
         return true;
     };
-    for (int i = 0; i < k_; ++i) {
-        const int c = In(s)[i];
-        if (!(L(c, s) < removed))
-            break;
-        if (!inside(c) && c != p && moveTo(c, Succ(c), false))
-            return true;
-    }
-    for (int i = 0; i < k_; ++i) {
-        const int c2 = Out(e)[i];
-        if (!(L(e, c2) < removed))
-            break;
-        if (!inside(c2) && c2 != q && moveTo(Pred(c2), c2, false))
-            return true;
-    }
-    if (!symmetric_ || len == 1)
+    // Near places before one end (a new leg into it) or after it (out of it),
+    // nearest first, while that leg is shorter than the legs removed.
+    const auto beside = [&](int end, bool before, bool reversed) {
+        for (int i = 0; i < k_; ++i) {
+            const int c = before ? In(end)[i] : Out(end)[i];
+            if (!((before ? L(c, end) : L(end, c)) < removed))
+                break;
+            if (inside(c) || c == (before ? p : q))
+                continue;
+            if (before ? moveTo(c, Succ(c), reversed) : moveTo(Pred(c), c, reversed))
+                return true;
+        }
         return false;
-    for (int i = 0; i < k_; ++i) {
-        const int c = In(e)[i];
-        if (!(L(c, e) < removed))
-            break;
-        if (!inside(c) && c != p && moveTo(c, Succ(c), true))
-            return true;
-    }
-    for (int i = 0; i < k_; ++i) {
-        const int c2 = Out(s)[i];
-        if (!(L(s, c2) < removed))
-            break;
-        if (!inside(c2) && c2 != q && moveTo(Pred(c2), c2, true))
-            return true;
-    }
-    return false;
+    };
+    if (beside(s, true, false) || beside(e, false, false))
+        return true;
+    return symmetric_ && len > 1 && (beside(e, true, true) || beside(s, false, true));
 }
 
 // Segment swaps with a leg of a among the three removed: a as the tail of the
