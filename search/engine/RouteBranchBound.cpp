@@ -349,8 +349,12 @@ void TRouteBranchBound::Settle(double share)
     }
     control_.RaiseProgress(from_ + (to_ - from_) * part);
     // A cancel settles subtrees it never looked at: then the frontier proves nothing.
-    if (!cancelled_ && bound_)
-        control_.RaiseLowerBound(OpenBound());
+    if (!cancelled_ && bound_) {
+        const double open = OpenBound();
+        control_.RaiseLowerBound(open);
+        // Nothing left is shorter than the best: from here on only an earlier route of its length is open.
+        lengthSettled_ = lengthSettled_ || open >= bestLength_;
+    }
     cancelled_ = control_.Cancelled();
 }
 

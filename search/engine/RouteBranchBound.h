@@ -16,11 +16,12 @@
 // Ties: a route replaces the best when it is strictly shorter, or equally long
 // and earlier in counter order; a suffix whose digits already come later in
 // counter order than the best route's must be strictly shorter. Children are
-// tried cheapest bound first, ties by counter digit. Where the root's bound
-// reaches the best route's length, the length is settled: then only an earlier
-// route of it is looked for, every suffix that comes later is skipped at once,
-// and children go by counter digit, among equal digits the cheapest. On
-// completion the result is the counter search's answer. Memory: O(m^2).
+// tried cheapest bound first, ties by counter digit. Where the root's bound,
+// or later the frontier's (OpenBound), reaches the best route's length, the
+// length is settled: then only an earlier route of it is looked for, every
+// suffix that comes later is skipped at once, and children go by counter
+// digit, among equal digits the cheapest. On completion the result is the
+// counter search's answer. Memory: O(m^2).
 //
 // Beyond the integer bounds, a beginning of k legs is never shorter than k
 // times the lowest leg added up as the search adds them, which settles ties
