@@ -84,8 +84,6 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
     from_ = from;
     to_ = to;
     lengthSettled_ = false;
-    legs_.reset();
-    bound_.reset();
     cancelled_ = control_.Cancelled();
     while (!cancelled_) {
         Pass(); // settles the length itself where the root's bound reaches the best route
@@ -105,22 +103,21 @@ void TRouteBranchBound::Pass()
 {
     const auto n = static_cast<std::size_t>(m_);
     done_ = 0;
-    if (!legs_ || renew_) {
-        legs_ = std::make_unique<TLegUnits>(frame_, bestLength_);
-        if (bound_)
-            iterations_ += bound_->Iterations();
-        bound_.reset();
-        if (legs_->Bounded()) {
-            if (kind_ == TBound::Assignment)
-                bound_ = std::make_unique<TAssignmentBound>(*legs_, control_);
-            else if (kind_ == TBound::OneTree)
-                bound_ = std::make_unique<TOneTreeBound>(*legs_, control_);
-            else
-                bound_ = std::make_unique<TPairBound>(
-                    legs_->Size(), std::make_unique<TAssignmentBound>(*legs_, control_),
-                    kind_ == TBound::LinearProgram ? LinearProgram()
-                                                   : std::make_unique<TOneTreeBound>(*legs_, control_));
-        }
+    // Units for the best route in hand: the first pass's, or finer ones after a far shorter route.
+    legs_ = std::make_unique<TLegUnits>(frame_, bestLength_);
+    if (bound_)
+        iterations_ += bound_->Iterations();
+    bound_.reset();
+    if (legs_->Bounded()) {
+        if (kind_ == TBound::Assignment)
+            bound_ = std::make_unique<TAssignmentBound>(*legs_, control_);
+        else if (kind_ == TBound::OneTree)
+            bound_ = std::make_unique<TOneTreeBound>(*legs_, control_);
+        else
+            bound_ = std::make_unique<TPairBound>(
+                legs_->Size(), std::make_unique<TAssignmentBound>(*legs_, control_),
+                kind_ == TBound::LinearProgram ? LinearProgram()
+                                               : std::make_unique<TOneTreeBound>(*legs_, control_));
     }
     renew_ = false;
     SetLimits(m_);

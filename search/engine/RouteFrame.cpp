@@ -43,6 +43,15 @@ double TRouteFrame::CycleLeg(int from, int to) const
     return Leg(from, to);
 }
 
+bool TRouteFrame::SymmetricLegs() const
+{
+    for (int a = 0; a < FreeCount(); ++a)
+        for (int b = a + 1; b < FreeCount(); ++b)
+            if (Leg(a, b) != Leg(b, a))
+                return false;
+    return true;
+}
+
 double TRouteFrame::LowestLeg() const
 {
     double lowest = std::numeric_limits<double>::infinity();

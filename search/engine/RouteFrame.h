@@ -34,14 +34,16 @@ public:
     double Leg(int fromOrdinal, int toOrdinal) const;
     double StartLeg(int toOrdinal) const;
     double DestLeg(int fromOrdinal) const;
-    // The length of a route up to its first free place: the leg from the fixed
-    // start (added to 0, as the route adds it), or 0 when that place starts the route.
     // The route as a cycle through the free places (ordinals 0..m-1) and node m
     // for the fixed ends: node m leads into the first free place with the leg
     // from the fixed start and is reached from the last with the leg to the
     // fixed destination, 0 where that end is free. Read from node m on, the
     // cycle is a route and adds the route's legs (and 0 for a free end).
     double CycleLeg(int from, int to) const;
+    // True when every leg between two free places is as long both ways.
+    bool SymmetricLegs() const;
+    // The length of a route up to its first free place: the leg from the fixed
+    // start (added to 0, as the route adds it), or 0 when that place starts the route.
     double FirstPrefix(int ordinal) const { return HasStart() ? 0.0 + StartLeg(ordinal) : 0.0; }
     // The lowest leg of any route: between free places, from the fixed start, to the fixed destination.
     double LowestLeg() const;

@@ -57,16 +57,6 @@ std::vector<int> NearestNeighbour(const TRouteFrame &frame, int first)
     return order;
 }
 
-// Symmetric legs between free places: the assignment would pair them up.
-bool Symmetric(const TRouteFrame &frame)
-{
-    for (int a = 0; a < frame.FreeCount(); ++a)
-        for (int b = a + 1; b < frame.FreeCount(); ++b)
-            if (frame.Leg(a, b) != frame.Leg(b, a))
-                return false;
-    return true;
-}
-
 } // namespace
 
 std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchControl &control, double share)
@@ -89,7 +79,8 @@ std::vector<int> TRouteHeuristic::GoodOrder(const TRouteFrame &frame, TSearchCon
             bestLength = length;
         }
     }
-    if (m <= kPatchingUpTo && !Symmetric(frame) && !control.Cancelled()) {
+    // On symmetric legs the assignment would pair places up: no start worth having.
+    if (m <= kPatchingUpTo && !frame.SymmetricLegs() && !control.Cancelled()) {
         std::vector<int> order = AssignmentPatching::Order(frame);
         if (!order.empty() && frame.OrderLength(order) < bestLength) {
             best = std::move(order);

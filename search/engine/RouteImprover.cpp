@@ -77,10 +77,7 @@ void TRouteImprover::Neighbours()
         }
         nearest(a, out_);
     }
-    symmetric_ = true;
-    for (int a = 0; a < m_ && symmetric_; ++a)
-        for (int b = a + 1; b < m_ && symmetric_; ++b)
-            symmetric_ = L(a, b) == L(b, a);
+    symmetric_ = frame_.SymmetricLegs();
     endsSymmetric_ = symmetric_ && fromEnds_ == toEnds_;
     if (endsSymmetric_) {
         in_ = out_;

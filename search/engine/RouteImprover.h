@@ -75,7 +75,6 @@ private:
     const int *In(int a) const { return &in_[static_cast<std::size_t>(a) * k_]; }
 
     void Neighbours();
-    void Margins();
     void Push(int x);
     bool Improve(int a);
     bool OrOpt(int a);
