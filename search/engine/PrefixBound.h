@@ -49,6 +49,16 @@ public:
     // The child of the node at `depth` that fixes `place` before its first place;
     // becomes the node at depth + 1. Returns that node's bound.
     virtual std::int64_t Enter(int depth, int place, std::int64_t limit) = 0;
-    // Simplex iterations so far, for a bound that solves linear programs.
+    // A route the search knows (free places in route order), for a bound that can use one.
+    virtual void Known(const std::vector<int> &order) { static_cast<void>(order); }
+    // A route that the last Root or Enter came upon within its limit, for a
+    // bound that searches on its own: true once per such route.
+    virtual bool TakeRoute(std::vector<int> &order)
+    {
+        static_cast<void>(order);
+        return false;
+    }
+    // Simplex iterations and nodes of its own search so far, for a bound that solves linear programs.
     virtual std::uint64_t Iterations() const { return 0; }
+    virtual std::uint64_t Nodes() const { return 0; }
 };

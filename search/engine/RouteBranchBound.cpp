@@ -41,7 +41,10 @@ public:
         return needed ? std::max(bound, strong_->Enter(depth, place, limit)) : bound;
     }
 
+    void Known(const std::vector<int> &order) override { strong_->Known(order); }
+    bool TakeRoute(std::vector<int> &order) override { return strong_->TakeRoute(order); }
     std::uint64_t Iterations() const override { return cheap_->Iterations() + strong_->Iterations(); }
+    std::uint64_t Nodes() const override { return strong_->Nodes(); }
 
 private:
     std::unique_ptr<TPrefixBound> cheap_, strong_;
@@ -91,9 +94,7 @@ std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double fr
             break;
         from_ += (to_ - from_) * std::min(done_, 1.0); // again with finer units, from the route in hand
     }
-    if (bound_)
-        iterations_ += bound_->Iterations();
-    bound_.reset();
+    AddBoundsWork();
     if (cancelled_ || outOfWork_)
         return {};
     return bestOrder_;
@@ -105,9 +106,7 @@ void TRouteBranchBound::Pass()
     done_ = 0;
     // Units for the best route in hand: the first pass's, or finer ones after a far shorter route.
     legs_ = std::make_unique<TLegUnits>(frame_, bestLength_);
-    if (bound_)
-        iterations_ += bound_->Iterations();
-    bound_.reset();
+    AddBoundsWork();
     if (legs_->Bounded()) {
         if (kind_ == TBound::Assignment)
             bound_ = std::make_unique<TAssignmentBound>(*legs_, control_);
@@ -120,9 +119,21 @@ void TRouteBranchBound::Pass()
                                                : std::make_unique<TOneTreeBound>(*legs_, control_));
     }
     renew_ = false;
+    active_ = m_ + 1;
     SetLimits(m_);
     SetStatus(m_);
-    const std::int64_t root = bound_ ? bound_->Root(legs_->UnitsWithin(limitSame_[n])) : 0;
+    if (bound_)
+        bound_->Known(bestOrder_);
+    // Asked for a strictly shorter route, a bound that searches on its own
+    // settles the length where there is none, or comes upon one: then again
+    // from that one.
+    std::int64_t root = 0;
+    if (bound_) {
+        std::vector<int> found;
+        do
+            root = bound_->Root(legs_->UnitsWithin(limitBefore_[n]));
+        while (bound_->TakeRoute(found) && Improve(found) && !control_.Cancelled());
+    }
     ++nodes_;
     // A bound cut short by a cancel may be no bound at all.
     cancelled_ = control_.Cancelled();
@@ -299,7 +310,9 @@ double TRouteBranchBound::Visit(int position, const TChild &child, double left, 
             bound_ ? bound_->Enter(m_ - position - 1, child.place, legs_->UnitsWithin(limit)) : 0;
         cancelled_ = cancelled_ || control_.Cancelled(); // a node's bound takes long with many places
         bounds_[p] = bound;
-        if (cancelled_ || (bound_ && legs_->Exceeds(bound, limit))) {
+        if (std::vector<int> found; bound_ && bound_->TakeRoute(found))
+            Improve(found);
+        if (cancelled_ || (bound_ && legs_->Exceeds(bound, Limit(position, status_[p])))) {
             Settle(share);
         } else {
             // Its own bound tells its work better than the quick one.
@@ -314,19 +327,36 @@ double TRouteBranchBound::Visit(int position, const TChild &child, double left, 
 
 void TRouteBranchBound::Leaf()
 {
-    if (!(frame_.FirstPrefix(order_[0]) <= Limit(0, status_[0])))
-        return;
-    const double length = frame_.OrderLength(order_);
-    if (!(length < bestLength_ ||
-          (length == bestLength_ && TRouteFrame::CounterBefore(digits_, bestDigits_))))
-        return;
-    SetBest(order_, digits_, length);
-    control_.Offer(frame_.Route(order_), length);
+    if (frame_.FirstPrefix(order_[0]) <= Limit(0, status_[0]))
+        Improve(order_);
+}
+
+bool TRouteBranchBound::Improve(const std::vector<int> &order)
+{
+    const double length = frame_.OrderLength(order);
+    const std::vector<int> digits = frame_.Digits(order);
+    if (!(length < bestLength_ || (length == bestLength_ && TRouteFrame::CounterBefore(digits, bestDigits_))))
+        return false;
+    SetBest(order, digits, length);
+    control_.Offer(frame_.Route(order), length);
+    if (bound_)
+        bound_->Known(order);
     renew_ = legs_->WorthRenewing(length);
-    for (int p = m_; p >= 0; --p) {
+    // The limits and the status of the current path, for the new best route.
+    for (int p = m_; p >= active_ - 1 && p >= 0; --p) {
         SetLimits(p);
         SetStatus(p);
     }
+    return true;
+}
+
+void TRouteBranchBound::AddBoundsWork()
+{
+    if (bound_) {
+        iterations_ += bound_->Iterations();
+        nodes_ += bound_->Nodes();
+    }
+    bound_.reset();
 }
 
 void TRouteBranchBound::Settle(double share)

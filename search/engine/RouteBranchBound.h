@@ -65,7 +65,7 @@ public:
 
     // Work done so far: per node entered, the square of its places (its bound's cost).
     std::uint64_t Work() const { return work_; }
-    // Nodes whose own bound was computed (the root and every node entered).
+    // Nodes whose own bound was computed (the root, every node entered and those of the bound's own search).
     std::uint64_t Nodes() const { return nodes_; }
     // Simplex iterations of the linear program, after Run.
     std::uint64_t Iterations() const { return iterations_; }
@@ -94,15 +94,17 @@ private:
     double Visit(int position, const TChild &child, double left, double others);
     double Weight(std::int64_t bound, double limit) const;
     void Leaf();
-    void Settle(double share); // a subtree is done: count it and look at the cancel flag
-    double OpenBound() const;  // the least length a route not yet settled can have
+    bool Improve(const std::vector<int> &order); // true when it is the new best route
+    void Settle(double share);                   // a subtree is done: count it and look at the cancel flag
+    double OpenBound() const;                    // the least length a route not yet settled can have
     bool Stopped() const { return cancelled_ || renew_ || outOfWork_; }
     void SetLimits(int position);
     void SetStatus(int position);
     int Status(int position, int digit) const; // of a child at `position` with this digit
     double Limit(int position, int status) const;
     void SetBest(const std::vector<int> &order, const std::vector<int> &digits, double length);
-    void Pass(); // one search from the root
+    void Pass();          // one search from the root
+    void AddBoundsWork(); // counts the bound's iterations and nodes, and lets it go
 
     const TRouteFrame &frame_;
     TSearchControl &control_;

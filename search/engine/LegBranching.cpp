@@ -1,0 +1,173 @@
+#include "search/engine/LegBranching.h"
+
+#include "search/engine/SearchControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kFraction = 1e-6; // a leg carrying less than this, or more than 1 - this, is not split on
+constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+constexpr std::uint64_t kReportEvery = 16; // nodes between reports of the bound
+
+} // namespace
+
+TLegBranching::TLegBranching(TLinearProgram &program, const TLegUnits &legs, const TSearchControl &control)
+    : program_(program), legs_(legs), control_(control)
+{
+}
+
+TLegBranching::TResult TLegBranching::Run(std::int64_t limit)
+{
+    limit_ = limit;
+    pending_.clear();
+    return Node(0);
+}
+
+std::int64_t TLegBranching::UnitsOf(TLinearProgram::TWide value) const
+{
+    constexpr std::int64_t kClamp = std::int64_t{1} << 62;
+    const TLinearProgram::TWide units = -((-value) >> TLinearProgram::kDualBits); // rounded up: whole units
+    return static_cast<std::int64_t>(
+        std::clamp<TLinearProgram::TWide>(units + program_.Constant(), -kClamp, kClamp));
+}
+
+// Solving and adding cuts for a few rounds: Refuted with the bound where it
+// exceeds the limit, Found for a route within it, Open where it stays open
+// (the bound is then the node's).
+TLegBranching::TResult TLegBranching::Bounded(std::int64_t &bound)
+{
+    const double cutoff = static_cast<double>(limit_ - program_.Constant()) + 0.5;
+    for (int round = 0;; ++round) {
+        const bool solved = program_.Solve(cutoff);
+        if (control_.Cancelled())
+            return {TOutcome::Open};
+        bound = UnitsOf(solved ? program_.Evaluate(nullptr) : program_.EvaluateRay());
+        if (bound > limit_)
+            return {TOutcome::Refuted, bound};
+        if (!solved && !program_.Solve(std::numeric_limits<double>::max()))
+            return {TOutcome::Open}; // the solver said no solution, its numbers did not prove it
+        if (!solved) {
+            bound = UnitsOf(program_.Evaluate(nullptr));
+            if (bound > limit_)
+                return {TOutcome::Refuted, bound};
+        }
+        const bool integral = program_.Integral();
+        if (!program_.Separate())
+            return {integral && TakeRoute() ? TOutcome::Found : TOutcome::Open, bound};
+        // A route split into cycles is always cut, whatever the rounds.
+        if (round + 1 >= kRounds && !integral)
+            return {TOutcome::Open, bound};
+    }
+}
+
+TLegBranching::TResult TLegBranching::Node(std::size_t depth)
+{
+    ++nodes_;
+    program_.Purge();
+    std::int64_t bound = 0;
+    const TResult bounded = Bounded(bound);
+    if (bounded.outcome != TOutcome::Open || control_.Cancelled())
+        return bounded;
+    Report(bound);
+    const std::vector<int> split = Split();
+    // Integral, yet no route within the limit, or splits that change nothing: the numbers are off.
+    if (split.empty() || depth > static_cast<std::size_t>(kDeepest * program_.Size()))
+        return {TOutcome::Open};
+    double carried = 0;
+    for (const int column : split)
+        carried += program_.Solution()[column];
+    if (pending_.size() <= depth)
+        pending_.resize(depth + 1, kNone);
+    std::int64_t least = kNone;
+    // The likelier side first, so that a route within the limit turns up soon.
+    for (const bool take : {carried >= 0.5, carried < 0.5}) {
+        pending_[depth] = take == (carried >= 0.5) ? bound : kNone;
+        const std::size_t mark = program_.Mark();
+        if (take) {
+            program_.Require(split);
+        } else {
+            for (const int column : split)
+                program_.Exclude(column);
+        }
+        const TResult child = Node(depth + 1);
+        program_.Undo(mark);
+        if (child.outcome != TOutcome::Refuted) {
+            pending_[depth] = kNone;
+            return child;
+        }
+        least = std::min(least, child.bound);
+    }
+    pending_[depth] = kNone;
+    return {TOutcome::Refuted, least};
+}
+
+std::vector<int> TLegBranching::Split() const
+{
+    const double *x = program_.Solution();
+    const int n = program_.Size();
+    double nearest = 2;
+    std::vector<int> split;
+    for (int a = 0; a < n; ++a) {
+        for (int b = 0; b < n; ++b) {
+            if (a == b || (program_.SymmetricUnits() && b < a))
+                continue;
+            const int there = program_.Column(a, b), back = program_.Column(b, a);
+            const double carried =
+                (there >= 0 ? x[there] : 0.0) + (program_.SymmetricUnits() && back >= 0 ? x[back] : 0.0);
+            if (carried < kFraction || carried > 1 - kFraction ||
+                (there >= 0 && program_.Lower(there) == program_.Upper(there)))
+                continue;
+            const double distance = std::fabs(carried - 0.5);
+            if (distance < nearest) {
+                nearest = distance;
+                split.clear();
+                for (const int column : {there, program_.SymmetricUnits() ? back : -1})
+                    if (column >= 0)
+                        split.push_back(column);
+            }
+        }
+    }
+    return split;
+}
+
+bool TLegBranching::TakeRoute()
+{
+    const double *x = program_.Solution();
+    const int n = program_.Size();
+    std::vector<int> next(static_cast<std::size_t>(n), -1);
+    std::int64_t units = 0;
+    for (int column = 0; column < program_.Columns(); ++column) {
+        if (x[column] < 0.5)
+            continue;
+        const int a = program_.From(column), b = program_.To(column);
+        if (next[static_cast<std::size_t>(a)] >= 0)
+            return false;
+        next[static_cast<std::size_t>(a)] = b;
+        units += legs_.Units(a, b);
+    }
+    // One cycle through every node.
+    int at = 0, steps = 0;
+    do {
+        at = next[static_cast<std::size_t>(at)];
+        ++steps;
+    } while (at > 0 && steps <= n);
+    if (at != 0 || steps != n || units > limit_)
+        return false;
+    route_ = std::move(next);
+    return true;
+}
+
+// The least bound of what is still open: the current node and the second
+// branches still to come above it.
+void TLegBranching::Report(std::int64_t current)
+{
+    if (!report_ || nodes_ % kReportEvery != 1)
+        return;
+    std::int64_t least = current;
+    for (const std::int64_t pending : pending_)
+        least = std::min(least, pending);
+    report_(least);
+}

@@ -1,0 +1,69 @@
+// TLegBranching: a branch and cut over the legs of a TLinearProgram, for the
+// routes that the program's narrowing leaves (those through one node of the
+// route search): is there one of at most `limit` units?
+//
+// Each of its nodes solves the program and adds cuts for a few rounds; a node
+// whose exact bound (LinearProgram.h) exceeds the limit is cut off, one whose
+// solution is a route within the limit answers the question. Otherwise it
+// splits on the leg that carries the most doubtful fraction, nearest 1/2:
+// where every leg has as many units as the leg back, on the pair of them (at
+// least one of the two, or neither), else on the leg alone (taken or not). Such
+// a split halves what the program leaves far more evenly than fixing the
+// route's next place, which is why the route search asks this search before
+// it fixes places below a node.
+//
+// Every split undoes itself, so the program leaves the search narrowed as it
+// found it. A cancel ends the search with no answer.
+#pragma once
+
+#include "search/engine/LinearProgram.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TLegBranching {
+public:
+    enum class TOutcome {
+        Refuted, // no route within the limit: each has at least `bound` units
+        Found,   // a route within the limit: Route()
+        Open     // cancelled, or the solver's numbers gave no answer
+    };
+    struct TResult {
+        TOutcome outcome;
+        std::int64_t bound = 0;
+    };
+
+    TLegBranching(TLinearProgram &program, const TLegUnits &legs, const TSearchControl &control);
+
+    // Called from time to time with a number of units that no route the
+    // program leaves falls below, as far as proven.
+    void OnBound(std::function<void(std::int64_t units)> report) { report_ = std::move(report); }
+
+    TResult Run(std::int64_t limit);
+    // After Found: the route, as the node after each node of the program.
+    const std::vector<int> &Route() const { return route_; }
+    std::uint64_t Nodes() const { return nodes_; }
+
+    // Rounds of solving and adding cuts per node.
+    static constexpr int kRounds = 3;
+    // Splits along one path, per node of the program, beyond which it gives up.
+    static constexpr int kDeepest = 4;
+
+private:
+    TResult Node(std::size_t depth);
+    TResult Bounded(std::int64_t &bound); // solves the node with its cuts
+    std::int64_t UnitsOf(TLinearProgram::TWide value) const;
+    std::vector<int> Split() const; // the columns to split on; none where nothing is fractional
+    bool TakeRoute();               // the integral solution as a route, when it is one within the limit
+    void Report(std::int64_t current);
+
+    TLinearProgram &program_;
+    const TLegUnits &legs_;
+    const TSearchControl &control_;
+    std::function<void(std::int64_t)> report_;
+    std::int64_t limit_ = 0;
+    std::vector<int> route_;
+    std::vector<std::int64_t> pending_; // per depth: the bound of a node whose second branch is to come
+    std::uint64_t nodes_ = 0;
+};

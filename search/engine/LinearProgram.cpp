@@ -1,0 +1,447 @@
+#include "search/engine/LinearProgram.h"
+
+#include "search/engine/BlossomCuts.h"
+#include "search/engine/SearchControl.h"
+#include "search/engine/SubtourCuts.h"
+
+#include <ClpEventHandler.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr double kCutTolerance = 1e-6; // a set is cut when its legs out carry less than 1 - this
+constexpr int kCutsPerRound = 64;
+constexpr double kLargestDual = 0x1p60; // beyond, a dual is taken as 0 (still a valid choice)
+constexpr std::int64_t kClamp = std::int64_t{1} << 62;
+constexpr double kIntegral = 1e-9; // a leg carrying this close to 0 or 1 carries it
+// From solve to solve, CLP keeps its work areas and factorization and skips what
+// it can of setting them up (1 + 2 + 4): the model changes by a bound or a few rows.
+constexpr int kKeepWorkAreas = 7;
+// Cuts are dropped once there are this many per node, those with the most slack.
+constexpr int kCutsPerNode = 3;
+constexpr int kLeastCuts = 150;
+constexpr double kSlack = 1e-3;
+constexpr int kFirstLegs = 10;           // per node, out of it and into it: the first columns
+constexpr int kPricedPerNode = 2;        // columns priced in at once, per node
+constexpr double kPriceTolerance = 1e-6; // a reduced cost below minus this prices a leg in
+
+// Stops the simplex when the search is cancelled.
+class TCancelHandler : public ClpEventHandler {
+public:
+    explicit TCancelHandler(const TSearchControl &control) : control_(control) {}
+    ClpEventHandler *clone() const override { return new TCancelHandler(*this); }
+    int event(Event whichEvent) override
+    {
+        return whichEvent == endOfIteration && control_.Cancelled() ? 0 : -1;
+    }
+
+private:
+    const TSearchControl &control_;
+};
+
+} // namespace
+
+TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &control) : n_(legs.Size())
+{
+    const int n = n_;
+    const auto at = [n](int a, int b) { return static_cast<std::size_t>(a * n + b); };
+    // Row and column prices: the cheapest leg out of each node, then into it.
+    std::vector<std::int64_t> out(static_cast<std::size_t>(n), kClamp),
+        in(static_cast<std::size_t>(n), kClamp);
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            if (a != b) {
+                out[static_cast<std::size_t>(a)] =
+                    std::min(out[static_cast<std::size_t>(a)], legs.Units(a, b));
+                symmetric_ = symmetric_ && legs.Units(a, b) == legs.Units(b, a);
+            }
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            if (a != b)
+                in[static_cast<std::size_t>(b)] = std::min(
+                    in[static_cast<std::size_t>(b)], legs.Units(a, b) - out[static_cast<std::size_t>(a)]);
+    constant_ = 0;
+    for (int a = 0; a < n; ++a)
+        constant_ += out[static_cast<std::size_t>(a)] + in[static_cast<std::size_t>(a)];
+    cost_.assign(static_cast<std::size_t>(n * n), 0);
+    column_.assign(static_cast<std::size_t>(n * n), -1);
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            if (a != b)
+                cost_[at(a, b)] =
+                    legs.Units(a, b) - out[static_cast<std::size_t>(a)] - in[static_cast<std::size_t>(b)];
+    const std::vector<double> rowBound(static_cast<std::size_t>(2 * n), 1.0);
+    const std::vector<CoinBigIndex> starts{0};
+    model_.setLogLevel(0);
+    model_.scaling(0); // every coefficient is 1: scaling only costs time at each solve
+    model_.loadProblem(0, 2 * n, starts.data(), nullptr, nullptr, nullptr, nullptr, nullptr, rowBound.data(),
+                       rowBound.data());
+    const TCancelHandler handler(control);
+    model_.passInEventHandler(&handler);
+    // The first columns: the cheapest legs out of and into each node.
+    const int keep = std::min(n - 1, kFirstLegs);
+    std::vector<char> chosen(static_cast<std::size_t>(n * n), 0);
+    std::vector<int> first, others(static_cast<std::size_t>(n));
+    for (const bool outOf : {true, false}) {
+        for (int a = 0; a < n; ++a) {
+            others.clear();
+            for (int b = 0; b < n; ++b)
+                if (b != a)
+                    others.push_back(b);
+            const auto leg = [&](int b) { return outOf ? a * n + b : b * n + a; };
+            std::partial_sort(others.begin(), others.begin() + keep, others.end(), [&](int b, int c) {
+                return cost_[static_cast<std::size_t>(leg(b))] < cost_[static_cast<std::size_t>(leg(c))];
+            });
+            for (int k = 0; k < keep; ++k)
+                if (!chosen[static_cast<std::size_t>(leg(others[static_cast<std::size_t>(k)]))]++)
+                    first.push_back(leg(others[static_cast<std::size_t>(k)]));
+        }
+    }
+    AddColumns(first);
+}
+
+int TLinearProgram::Present(int a, int b)
+{
+    if (Column(a, b) < 0)
+        AddColumns({a * n_ + b});
+    return Column(a, b);
+}
+
+void TLinearProgram::AddColumns(const std::vector<int> &legs)
+{
+    const int n = n_;
+    const int first = Columns();
+    std::vector<std::vector<std::pair<int, double>>> entries(legs.size());
+    for (std::size_t k = 0; k < legs.size(); ++k) {
+        const int leg = legs[k];
+        column_[static_cast<std::size_t>(leg)] = first + static_cast<int>(k);
+        legOf_.push_back(leg);
+        entries[k] = {{leg / n, 1.0}, {n + leg % n, 1.0}};
+    }
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        for (const auto &[leg, count] : rows_[r].legs) {
+            const int column = column_[static_cast<std::size_t>(leg)];
+            if (column >= first)
+                entries[static_cast<std::size_t>(column - first)].emplace_back(2 * n + static_cast<int>(r),
+                                                                               count);
+        }
+    std::vector<CoinBigIndex> starts{0};
+    std::vector<int> rows;
+    std::vector<double> elements, objective;
+    for (std::size_t k = 0; k < legs.size(); ++k) {
+        for (const auto &[row, element] : entries[k]) {
+            rows.push_back(row);
+            elements.push_back(element);
+        }
+        starts.push_back(static_cast<CoinBigIndex>(rows.size()));
+        objective.push_back(static_cast<double>(cost_[static_cast<std::size_t>(legs[k])]));
+    }
+    const std::vector<double> lower(legs.size(), 0.0), upper(legs.size(), 1.0);
+    model_.addColumns(static_cast<int>(legs.size()), lower.data(), upper.data(), objective.data(),
+                      starts.data(), rows.data(), elements.data());
+}
+
+// Legs the duals price below 0, the most negative first: they could lower the
+// program's value, so they become columns.
+bool TLinearProgram::Price()
+{
+    const int n = n_;
+    const double *y = model_.dualRowSolution();
+    std::vector<double> d(static_cast<std::size_t>(n * n), 0.0);
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            d[static_cast<std::size_t>(a * n + b)] =
+                static_cast<double>(cost_[static_cast<std::size_t>(a * n + b)]) - y[a] - y[n + b];
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const double dual = y[static_cast<std::size_t>(2 * n) + r];
+        if (dual != 0)
+            for (const auto &[leg, count] : rows_[r].legs)
+                d[static_cast<std::size_t>(leg)] -= dual * count;
+    }
+    std::vector<std::pair<double, int>> negative;
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            if (a != b && Column(a, b) < 0 && d[static_cast<std::size_t>(a * n + b)] < -kPriceTolerance)
+                negative.emplace_back(d[static_cast<std::size_t>(a * n + b)], a * n + b);
+    if (negative.empty())
+        return false;
+    const auto most = std::min(negative.size(), static_cast<std::size_t>(kPricedPerNode * n));
+    std::partial_sort(negative.begin(), negative.begin() + static_cast<std::ptrdiff_t>(most), negative.end());
+    std::vector<int> legs;
+    for (std::size_t k = 0; k < most; ++k)
+        legs.push_back(negative[k].second);
+    AddColumns(legs);
+    return true;
+}
+
+void TLinearProgram::FixTo(std::size_t count, int column)
+{
+    Undo(0);
+    while (stack_.size() > count) {
+        model_.setColumnLower(stack_.back(), 0.0);
+        stack_.pop_back();
+    }
+    if (column >= 0) {
+        model_.setColumnLower(column, 1.0);
+        stack_.push_back(column);
+    }
+}
+
+void TLinearProgram::Exclude(int column)
+{
+    changes_.push_back({column, model_.columnUpper()[column]});
+    model_.setColumnUpper(column, 0.0);
+}
+
+void TLinearProgram::Require(const std::vector<int> &columns)
+{
+    if (columns.size() == 1) {
+        changes_.push_back({columns[0], -1.0});
+        model_.setColumnLower(columns[0], 1.0);
+        return;
+    }
+    TRow row{{}, 1, true};
+    for (const int column : columns)
+        row.legs.emplace_back(legOf_[static_cast<std::size_t>(column)], 1);
+    rows_.push_back(std::move(row));
+    AddRows(rows_.size() - 1);
+    changes_.push_back({-1, 0.0});
+}
+
+void TLinearProgram::Undo(std::size_t mark)
+{
+    while (changes_.size() > mark) {
+        const TChange change = changes_.back();
+        changes_.pop_back();
+        if (change.column >= 0 && change.upper < 0) {
+            model_.setColumnLower(change.column, 0.0);
+        } else if (change.column >= 0) {
+            model_.setColumnUpper(change.column, change.upper);
+        } else {
+            // The narrowing's rows come and go last in, first out; cuts may lie after them.
+            std::size_t r = rows_.size();
+            while (!rows_[--r].narrowing) {
+            }
+            const int row = 2 * n_ + static_cast<int>(r);
+            model_.deleteRows(1, &row);
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(r));
+        }
+    }
+}
+
+bool TLinearProgram::Solve(double cutoff)
+{
+    model_.setDualObjectiveLimit(cutoff);
+    do {
+        model_.dual(0, kKeepWorkAreas);
+        iterations_ += static_cast<std::uint64_t>(std::max(0, model_.numberIterations()));
+    } while (model_.status() == 0 && Price());
+    // With legs near 1E15 the solver may call a solution optimal that breaks its bounds.
+    return model_.status() == 0 && model_.numberPrimalInfeasibilities() == 0;
+}
+
+bool TLinearProgram::Integral() const
+{
+    const double *x = Solution();
+    for (int column = 0; column < Columns(); ++column)
+        if (x[column] > kIntegral && x[column] < 1 - kIntegral)
+            return false;
+    return true;
+}
+
+bool TLinearProgram::Separate()
+{
+    const int n = n_;
+    std::vector<double> x(static_cast<std::size_t>(n * n), 0.0);
+    const double *solution = model_.primalColumnSolution();
+    for (int column = 0; column < Columns(); ++column)
+        x[static_cast<std::size_t>(legOf_[static_cast<std::size_t>(column)])] = solution[column];
+    const std::size_t before = rows_.size();
+    for (const auto &set : SubtourCuts::Violated(n, x, kCutTolerance, kCutsPerRound))
+        rows_.push_back(Row({set}, false, 1));
+    if (rows_.size() == before)
+        for (const auto &blossom : BlossomCuts::Violated(n, x, kCutTolerance, kCutsPerRound)) {
+            std::vector<std::vector<int>> sets{blossom.handle};
+            for (const auto &[inside, outside] : blossom.teeth)
+                sets.push_back({inside, outside});
+            const auto t = static_cast<std::int64_t>(blossom.teeth.size());
+            rows_.push_back(Row(sets, true, 3 * t + 1));
+        }
+    if (rows_.size() == before)
+        return false;
+    AddRows(before);
+    return true;
+}
+
+void TLinearProgram::AddRows(std::size_t from)
+{
+    std::vector<CoinBigIndex> starts{0};
+    std::vector<int> columns;
+    std::vector<double> elements, lower;
+    for (std::size_t r = from; r < rows_.size(); ++r) {
+        for (const auto &[leg, count] : rows_[r].legs) {
+            const int column = column_[static_cast<std::size_t>(leg)];
+            if (column >= 0) {
+                columns.push_back(column);
+                elements.push_back(count);
+            }
+        }
+        starts.push_back(static_cast<CoinBigIndex>(columns.size()));
+        lower.push_back(static_cast<double>(rows_[r].least));
+    }
+    const std::vector<double> upper(lower.size(), COIN_DBL_MAX);
+    model_.addRows(static_cast<int>(lower.size()), lower.data(), upper.data(), starts.data(), columns.data(),
+                   elements.data());
+}
+
+void TLinearProgram::Purge()
+{
+    const int most = std::max(kLeastCuts, kCutsPerNode * n_);
+    if (Cuts() <= most)
+        return;
+    const double *activity = model_.primalRowSolution();
+    std::vector<int> drop;
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (!rows_[r].narrowing &&
+            activity[2 * n_ + static_cast<int>(r)] > static_cast<double>(rows_[r].least) + kSlack)
+            drop.push_back(2 * n_ + static_cast<int>(r));
+    if (drop.empty())
+        return;
+    model_.deleteRows(static_cast<int>(drop.size()), drop.data());
+    std::size_t kept = 0, next = 0;
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        if (next < drop.size() && drop[next] == 2 * n_ + static_cast<int>(r)) {
+            ++next;
+            continue;
+        }
+        rows_[kept++] = std::move(rows_[r]);
+    }
+    rows_.resize(kept);
+}
+
+// The row that asks for at least `least` legs leaving the sets (and with
+// `bothWays`, entering them), written with the legs inside them: with one leg
+// out of and one into every node, the legs out of a set T number |T| less
+// those inside it, and so do those into it; and T may be either side of the
+// cut. The smaller side has the fewest legs inside, which keeps the rows
+// sparse, and so the solver fast. Every route meets the row as it meets the
+// cut.
+TLinearProgram::TRow TLinearProgram::Row(const std::vector<std::vector<int>> &sets, bool bothWays,
+                                         std::int64_t least) const
+{
+    const int n = n_;
+    const int ways = bothWays ? 2 : 1;
+    std::vector<char> member(static_cast<std::size_t>(n));
+    std::vector<std::pair<int, int>> legs;
+    for (const auto &set : sets) {
+        std::fill(member.begin(), member.end(), 0);
+        for (const int v : set)
+            member[static_cast<std::size_t>(v)] = 1;
+        const bool inside = 2 * set.size() <= static_cast<std::size_t>(n);
+        std::vector<int> side;
+        for (int v = 0; v < n; ++v)
+            if (member[static_cast<std::size_t>(v)] == (inside ? 1 : 0))
+                side.push_back(v);
+        least -= ways * static_cast<std::int64_t>(side.size());
+        for (const int a : side)
+            for (const int b : side)
+                if (a != b)
+                    legs.emplace_back(a * n + b, -ways);
+    }
+    std::sort(legs.begin(), legs.end());
+    TRow row{{}, least};
+    for (const auto &[leg, count] : legs) {
+        if (!row.legs.empty() && row.legs.back().first == leg)
+            row.legs.back().second += count;
+        else
+            row.legs.emplace_back(leg, count);
+    }
+    std::erase_if(row.legs, [](const std::pair<int, int> &leg) { return leg.second == 0; });
+    // Both ways, every count and the right-hand side are even (3t + 1 for a blossom of odd t).
+    if (bothWays && least % 2 == 0) {
+        row.least /= 2;
+        for (auto &leg : row.legs)
+            leg.second /= 2;
+    }
+    return row;
+}
+
+// The duals y + scale * ray (the ray where given), rounded; those of the rows
+// that ask for at least raised to 0.
+std::vector<TLinearProgram::TWide> TLinearProgram::RoundedDuals(const double *y, const double *ray,
+                                                                double scale) const
+{
+    const auto rows = static_cast<std::size_t>(2 * n_) + rows_.size();
+    std::vector<TWide> rounded(rows, 0);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const double dual = y[r] + (ray ? scale * ray[r] : 0.0);
+        if (!(std::fabs(dual) < kLargestDual))
+            continue;
+        rounded[r] = static_cast<TWide>(std::floor(std::ldexp(dual, kDualBits)));
+        if (r >= static_cast<std::size_t>(2 * n_))
+            rounded[r] = std::max<TWide>(0, rounded[r]);
+    }
+    return rounded;
+}
+
+TLinearProgram::TWide TLinearProgram::EvaluateDuals(const std::vector<TWide> &y,
+                                                    std::vector<TWide> *reduced) const
+{
+    const int n = n_;
+    std::vector<TWide> d(static_cast<std::size_t>(n * n), 0);
+    TWide value = 0;
+    for (int v = 0; v < 2 * n; ++v)
+        value += y[static_cast<std::size_t>(v)];
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            if (a != b)
+                d[static_cast<std::size_t>(a * n + b)] =
+                    (static_cast<TWide>(cost_[static_cast<std::size_t>(a * n + b)]) << kDualBits) -
+                    y[static_cast<std::size_t>(a)] - y[static_cast<std::size_t>(n + b)];
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const TWide dual = y[static_cast<std::size_t>(2 * n) + r];
+        if (dual == 0)
+            continue;
+        value += dual * rows_[r].least;
+        for (const auto &[leg, count] : rows_[r].legs)
+            d[static_cast<std::size_t>(leg)] -= dual * count;
+    }
+    // A leg that is not a column has the bounds [0, 1].
+    const double *lower = model_.columnLower();
+    const double *upper = model_.columnUpper();
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b) {
+            if (a == b)
+                continue;
+            const int column = Column(a, b);
+            const TWide dj = d[static_cast<std::size_t>(a * n + b)];
+            const bool low = column >= 0 && lower[column] > 0, high = column < 0 || upper[column] > 0;
+            value += dj > 0 ? (low ? dj : 0) : (high ? dj : 0);
+        }
+    if (reduced)
+        *reduced = std::move(d);
+    return value;
+}
+
+TLinearProgram::TWide TLinearProgram::Evaluate(std::vector<TWide> *reduced) const
+{
+    return EvaluateDuals(RoundedDuals(model_.dualRowSolution(), nullptr, 0), reduced);
+}
+
+TLinearProgram::TWide TLinearProgram::EvaluateRay() const
+{
+    TWide best = Evaluate(nullptr);
+    const std::unique_ptr<double[]> ray(model_.infeasibilityRay());
+    if (!ray)
+        return best;
+    // The ray's sign and scale differ between CLP's versions: both signs, growing steps.
+    for (const double sign : {1.0, -1.0})
+        for (double scale = 1; scale <= 0x1p40; scale *= 16)
+            best =
+                std::max(best, EvaluateDuals(RoundedDuals(model_.dualRowSolution(), ray.get(), sign * scale),
+                                             nullptr));
+    return best;
+}

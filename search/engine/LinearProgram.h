@@ -1,0 +1,137 @@
+// TLinearProgram: the subtour-elimination linear program over the legs of a
+// route frame, on COIN-OR CLP's dual simplex, warm from solve to solve, with
+// the exact evaluation of its duals. TLinearProgramBound and TLegBranching
+// work on one such program.
+//
+// The model. The free places and the fixed ends (one node, index m of
+// TLegUnits) form a directed cycle, every route being one: a variable per leg
+// a -> b in [0, 1], one leg out of and one into every node, for each set S
+// found by SubtourCuts at least one leg out of S, and where no such set is
+// broken, the blossoms found by BlossomCuts (legs counted both ways). Legs cost
+// their TLegUnits units less a price per row and per column (the cheapest leg
+// out of each node, then into it), which changes every route by the same whole
+// number, Constant(), and keeps the solver's numbers small where every leg is
+// near 1E15. The searches narrow it: a leg required (lower bound 1), a leg
+// left out (upper bound 0), at least one of a few legs (a row of its own).
+//
+// Only some legs are the solver's columns: the cheapest out of and into every
+// node to begin with, then those the duals price below 0 (Solve adds them
+// until none is), so that the solver works on a few legs per node instead of
+// all of them. The others stay in the model at 0, and in its bound (below).
+//
+// Why its bounds hold, whatever the solver's rounding (the one argument; the
+// legs' side is in LegUnits.h). For any numbers y, one per row (free for the
+// degree rows, >= 0 for the rows that ask for at least), every route x that
+// the narrowing leaves satisfies
+//   c x = sum_rows y_r (A_r x) + sum_legs d_j x_j  >=  sum_rows y_r b_r + sum_legs min(d_j l_j, d_j u_j)
+// with A_r the row, b_r its right-hand side, d_j = c_j - (column j of the
+// rows) y and [l_j, u_j] the leg's bounds: the route meets every degree row
+// exactly and every other row at least (where y_r >= 0). Cuts are met by every
+// route; a row of the narrowing by every route it leaves. So the solver's
+// duals, or its ray where the program has no solution, are only a good guess:
+// they are rounded to multiples of 2^-kDualBits, negative duals of the other
+// rows raised to 0, and the right-hand side computed in exact 128-bit integers
+// over every leg, the solver's columns or not (Evaluate).
+//
+// Memory: the program has m(m+1) columns and 2(m+1) rows plus its cuts.
+#pragma once
+
+#include "search/engine/LegUnits.h"
+
+#include <ClpSimplex.hpp>
+
+#include <cstdint>
+#include <vector>
+
+class TSearchControl;
+
+class TLinearProgram {
+public:
+    __extension__ typedef __int128 TWide;
+    static constexpr int kDualBits = 32;
+
+    // Solves stop early, leaving a weaker but valid bound, when control is cancelled.
+    TLinearProgram(const TLegUnits &legs, const TSearchControl &control);
+
+    int Size() const { return n_; }
+    // The solver's column of the leg a -> b, -1 while it has none.
+    int Column(int a, int b) const { return column_[static_cast<std::size_t>(a * n_ + b)]; }
+    // The leg's column, made where there is none.
+    int Present(int a, int b);
+    int From(int column) const { return legOf_[static_cast<std::size_t>(column)] / n_; }
+    int To(int column) const { return legOf_[static_cast<std::size_t>(column)] % n_; }
+    // Units of every route less the model's objective.
+    std::int64_t Constant() const { return constant_; }
+    // True when every leg has as many units as the leg back.
+    bool SymmetricUnits() const { return symmetric_; }
+
+    // The legs of the node a search stands at: keeps the first `count` and
+    // requires one more, when `column` >= 0. Undoes every narrowing first.
+    void FixTo(std::size_t count, int column);
+    std::size_t FixedCount() const { return stack_.size(); }
+    int FixedColumn(std::size_t k) const { return stack_[k]; }
+
+    // Narrowing, undone in the order it was made.
+    std::size_t Mark() const { return changes_.size(); }
+    void Exclude(int column);                      // upper bound 0
+    void Require(const std::vector<int> &columns); // at least one of them
+    void Undo(std::size_t mark);
+
+    // Solves, adding the legs the duals price below 0 as columns until there
+    // are none; false when the program has no solution (or the cancel stopped
+    // it). Stops once the objective is sure to exceed `cutoff`.
+    bool Solve(double cutoff);
+    // Adds the sets that the solution leaves too loosely connected, or where
+    // there are none, the blossoms it breaks; false when there are neither.
+    bool Separate();
+    // Drops cuts that the solution does not meet tightly, once there are many.
+    void Purge();
+
+    // The exact bound of the current duals on the objective (see above), times
+    // 2^kDualBits; `reduced`, where given, gets every leg's d (by leg a * n + b).
+    TWide Evaluate(std::vector<TWide> *reduced) const;
+    // Where the program has no solution: the best bound along the solver's ray.
+    TWide EvaluateRay() const;
+
+    // The solution, per column; true when every leg carries 0 or 1.
+    const double *Solution() const { return model_.primalColumnSolution(); }
+    bool Integral() const;
+    double Lower(int column) const { return model_.columnLower()[column]; }
+    double Upper(int column) const { return model_.columnUpper()[column]; }
+    int Columns() const { return static_cast<int>(legOf_.size()); }
+
+    std::uint64_t Iterations() const { return iterations_; }
+    int Cuts() const { return static_cast<int>(rows_.size()); }
+
+private:
+    // A row beyond the degree rows: legs a -> b (as a * n + b) with how often
+    // they count, at least `least` in all. A cut, or a row of the narrowing.
+    struct TRow {
+        std::vector<std::pair<int, int>> legs;
+        std::int64_t least;
+        bool narrowing = false;
+    };
+    struct TChange {
+        int column; // -1: the last row of the narrowing
+        double upper;
+    };
+
+    TRow Row(const std::vector<std::vector<int>> &sets, bool bothWays, std::int64_t least) const;
+    void AddRows(std::size_t from);
+    void AddColumns(const std::vector<int> &legs);
+    bool Price(); // adds the legs of the most negative reduced costs; false when there are none
+    TWide EvaluateDuals(const std::vector<TWide> &y, std::vector<TWide> *reduced) const;
+    std::vector<TWide> RoundedDuals(const double *y, const double *ray, double scale) const;
+
+    int n_;
+    ClpSimplex model_;
+    std::int64_t constant_ = 0;
+    bool symmetric_ = true;
+    std::vector<std::int64_t> cost_; // per leg a -> b, less the prices
+    std::vector<int> column_;        // per leg a -> b, -1 on the diagonal
+    std::vector<int> legOf_;         // per column, its leg a * n + b
+    std::vector<int> stack_;         // the required columns of the node, one per depth
+    std::vector<TChange> changes_;   // the narrowing, in order
+    std::vector<TRow> rows_;         // per row after the degree rows
+    std::uint64_t iterations_ = 0;
+};
