@@ -7,6 +7,8 @@
 #include "search/engine/AssignmentBound.h"
 #include "search/engine/BlossomCuts.h"
 #include "search/engine/ExactRouteEngine.h"
+#include "search/engine/LegBranching.h"
+#include "search/engine/LinearProgram.h"
 #include "search/engine/LinearProgramBound.h"
 #include "search/engine/OneTreeBound.h"
 #include "search/engine/RouteBranchBound.h"
@@ -292,4 +294,69 @@ TEST(ExactRouteEngine, ProvesPublishedOptimaOfPublicInstances)
         EXPECT_EQ(best.dist, optimum) << name;
         EXPECT_EQ(best.lowerBound, optimum) << name;
     }
+}
+
+// The branch and cut over legs, on small grids of every shape, with and
+// without the last leg fixed: it refutes a limit below the shortest route
+// (with a bound no route falls below), and below any limit it is not refuted
+// at it finds a route within it.
+TEST(LegBranching, FindsARouteWithinTheLimitOrProvesThereIsNone)
+{
+    std::mt19937 rng(11);
+    std::uint64_t split = 0; // searches that needed more than their first node
+    for (int grid = 0; grid < 150; ++grid) {
+        const int places = 4 + static_cast<int>(rng() % 6);
+        TDistanceMatrix d(places);
+        const bool symmetric = rng() % 2 == 0;
+        for (int a = 0; a < places; ++a)
+            for (int b = 0; b < places; ++b)
+                if (a != b && (!symmetric || a < b)) {
+                    const double v = static_cast<double>(rng() % (grid % 3 == 0 ? 4 : 100));
+                    d.SetLeg(a, b, v);
+                    if (symmetric)
+                        d.SetLeg(b, a, v);
+                }
+        const TRouteFrame frame(d, static_cast<int>(rng() % 3), static_cast<int>(rng() % 3));
+        const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
+        const TSearchControl control;
+        const int m = frame.FreeCount();
+        if (m < 3)
+            continue;
+        std::vector<int> open(static_cast<std::size_t>(m));
+        std::iota(open.begin(), open.end(), 0);
+        TLinearProgram program(legs, control);
+        std::int64_t shortest = ShortestBeginning(legs, open, m);
+        if (grid % 2 == 1) { // the last free place fixed
+            const int last = static_cast<int>(rng() % static_cast<unsigned>(m));
+            program.FixTo(0, program.Present(last, m));
+            open.erase(std::find(open.begin(), open.end(), last));
+            shortest = ShortestBeginning(legs, open, last) + legs.Units(last, m);
+        }
+        for (const std::int64_t limit : {shortest - 1, shortest, shortest + 5}) {
+            SCOPED_TRACE("grid " + std::to_string(grid) + ", limit " + std::to_string(limit - shortest));
+            TLegBranching branching(program, legs, control);
+            const TLegBranching::TResult result = branching.Run(limit);
+            split += branching.Nodes() > 1 ? 1 : 0;
+            if (limit < shortest) {
+                ASSERT_EQ(result.outcome, TLegBranching::TOutcome::Refuted);
+                EXPECT_GT(result.bound, limit);
+                EXPECT_LE(result.bound, shortest);
+                continue;
+            }
+            ASSERT_EQ(result.outcome, TLegBranching::TOutcome::Found);
+            const std::vector<int> &next = branching.Route();
+            std::int64_t units = 0;
+            std::vector<char> seen(static_cast<std::size_t>(m + 1), 0);
+            for (int at = m, k = 0; k <= m; ++k, at = next[static_cast<std::size_t>(at)]) {
+                ASSERT_FALSE(seen[static_cast<std::size_t>(at)]);
+                seen[static_cast<std::size_t>(at)] = 1;
+                units += legs.Units(at, next[static_cast<std::size_t>(at)]);
+            }
+            EXPECT_LE(units, limit);
+            for (std::size_t k = 0; k < program.FixedCount(); ++k)
+                EXPECT_EQ(next[static_cast<std::size_t>(program.From(program.FixedColumn(k)))],
+                          program.To(program.FixedColumn(k)));
+        }
+    }
+    EXPECT_GT(split, 20u);
 }

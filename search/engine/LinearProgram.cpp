@@ -5,6 +5,7 @@
 #include "search/engine/SubtourCuts.h"
 
 #include <ClpEventHandler.hpp>
+#include <ClpSimplex.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,7 @@ constexpr double kSlack = 1e-3;
 constexpr int kFirstLegs = 10;           // per node, out of it and into it: the first columns
 constexpr int kPricedPerNode = 2;        // columns priced in at once, per node
 constexpr double kPriceTolerance = 1e-6; // a reduced cost below minus this prices a leg in
+constexpr double kRayTolerance = 1e-9;   // a leg's reduced cost falling faster than this along a ray stops it
 
 // Stops the simplex when the search is cancelled.
 class TCancelHandler : public ClpEventHandler {
@@ -44,7 +46,8 @@ private:
 
 } // namespace
 
-TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &control) : n_(legs.Size())
+TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &control)
+    : n_(legs.Size()), model_(std::make_unique<ClpSimplex>())
 {
     const int n = n_;
     const auto at = [n](int a, int b) { return static_cast<std::size_t>(a * n + b); };
@@ -75,12 +78,12 @@ TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &cont
                     legs.Units(a, b) - out[static_cast<std::size_t>(a)] - in[static_cast<std::size_t>(b)];
     const std::vector<double> rowBound(static_cast<std::size_t>(2 * n), 1.0);
     const std::vector<CoinBigIndex> starts{0};
-    model_.setLogLevel(0);
-    model_.scaling(0); // every coefficient is 1: scaling only costs time at each solve
-    model_.loadProblem(0, 2 * n, starts.data(), nullptr, nullptr, nullptr, nullptr, nullptr, rowBound.data(),
-                       rowBound.data());
+    model_->setLogLevel(0);
+    model_->scaling(0); // every coefficient is 1: scaling only costs time at each solve
+    model_->loadProblem(0, 2 * n, starts.data(), nullptr, nullptr, nullptr, nullptr, nullptr, rowBound.data(),
+                        rowBound.data());
     const TCancelHandler handler(control);
-    model_.passInEventHandler(&handler);
+    model_->passInEventHandler(&handler);
     // The first columns: the cheapest legs out of and into each node.
     const int keep = std::min(n - 1, kFirstLegs);
     std::vector<char> chosen(static_cast<std::size_t>(n * n), 0);
@@ -102,6 +105,12 @@ TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &cont
     }
     AddColumns(first);
 }
+
+TLinearProgram::~TLinearProgram() = default;
+
+const double *TLinearProgram::Solution() const { return model_->primalColumnSolution(); }
+double TLinearProgram::Lower(int column) const { return model_->columnLower()[column]; }
+double TLinearProgram::Upper(int column) const { return model_->columnUpper()[column]; }
 
 int TLinearProgram::Present(int a, int b)
 {
@@ -140,8 +149,8 @@ void TLinearProgram::AddColumns(const std::vector<int> &legs)
         objective.push_back(static_cast<double>(cost_[static_cast<std::size_t>(legs[k])]));
     }
     const std::vector<double> lower(legs.size(), 0.0), upper(legs.size(), 1.0);
-    model_.addColumns(static_cast<int>(legs.size()), lower.data(), upper.data(), objective.data(),
-                      starts.data(), rows.data(), elements.data());
+    model_->addColumns(static_cast<int>(legs.size()), lower.data(), upper.data(), objective.data(),
+                       starts.data(), rows.data(), elements.data());
 }
 
 // Legs the duals price below 0, the most negative first: they could lower the
@@ -149,7 +158,7 @@ void TLinearProgram::AddColumns(const std::vector<int> &legs)
 bool TLinearProgram::Price()
 {
     const int n = n_;
-    const double *y = model_.dualRowSolution();
+    const double *y = model_->dualRowSolution();
     std::vector<double> d(static_cast<std::size_t>(n * n), 0.0);
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
@@ -166,14 +175,20 @@ bool TLinearProgram::Price()
         for (int b = 0; b < n; ++b)
             if (a != b && Column(a, b) < 0 && d[static_cast<std::size_t>(a * n + b)] < -kPriceTolerance)
                 negative.emplace_back(d[static_cast<std::size_t>(a * n + b)], a * n + b);
-    if (negative.empty())
+    return AddMost(negative);
+}
+
+// Makes columns of the legs with the lowest keys, as many as kPricedPerNode per node.
+bool TLinearProgram::AddMost(std::vector<std::pair<double, int>> &legs)
+{
+    if (legs.empty())
         return false;
-    const auto most = std::min(negative.size(), static_cast<std::size_t>(kPricedPerNode * n));
-    std::partial_sort(negative.begin(), negative.begin() + static_cast<std::ptrdiff_t>(most), negative.end());
-    std::vector<int> legs;
+    const auto most = std::min(legs.size(), static_cast<std::size_t>(kPricedPerNode * n_));
+    std::partial_sort(legs.begin(), legs.begin() + static_cast<std::ptrdiff_t>(most), legs.end());
+    std::vector<int> chosen;
     for (std::size_t k = 0; k < most; ++k)
-        legs.push_back(negative[k].second);
-    AddColumns(legs);
+        chosen.push_back(legs[k].second);
+    AddColumns(chosen);
     return true;
 }
 
@@ -181,26 +196,26 @@ void TLinearProgram::FixTo(std::size_t count, int column)
 {
     Undo(0);
     while (stack_.size() > count) {
-        model_.setColumnLower(stack_.back(), 0.0);
+        model_->setColumnLower(stack_.back(), 0.0);
         stack_.pop_back();
     }
     if (column >= 0) {
-        model_.setColumnLower(column, 1.0);
+        model_->setColumnLower(column, 1.0);
         stack_.push_back(column);
     }
 }
 
 void TLinearProgram::Exclude(int column)
 {
-    changes_.push_back({column, model_.columnUpper()[column]});
-    model_.setColumnUpper(column, 0.0);
+    changes_.push_back({column, model_->columnUpper()[column]});
+    model_->setColumnUpper(column, 0.0);
 }
 
 void TLinearProgram::Require(const std::vector<int> &columns)
 {
     if (columns.size() == 1) {
         changes_.push_back({columns[0], -1.0});
-        model_.setColumnLower(columns[0], 1.0);
+        model_->setColumnLower(columns[0], 1.0);
         return;
     }
     TRow row{{}, 1, true};
@@ -217,16 +232,16 @@ void TLinearProgram::Undo(std::size_t mark)
         const TChange change = changes_.back();
         changes_.pop_back();
         if (change.column >= 0 && change.upper < 0) {
-            model_.setColumnLower(change.column, 0.0);
+            model_->setColumnLower(change.column, 0.0);
         } else if (change.column >= 0) {
-            model_.setColumnUpper(change.column, change.upper);
+            model_->setColumnUpper(change.column, change.upper);
         } else {
             // The narrowing's rows come and go last in, first out; cuts may lie after them.
             std::size_t r = rows_.size();
             while (!rows_[--r].narrowing) {
             }
             const int row = 2 * n_ + static_cast<int>(r);
-            model_.deleteRows(1, &row);
+            model_->deleteRows(1, &row);
             rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(r));
         }
     }
@@ -234,13 +249,86 @@ void TLinearProgram::Undo(std::size_t mark)
 
 bool TLinearProgram::Solve(double cutoff)
 {
-    model_.setDualObjectiveLimit(cutoff);
-    do {
-        model_.dual(0, kKeepWorkAreas);
-        iterations_ += static_cast<std::uint64_t>(std::max(0, model_.numberIterations()));
-    } while (model_.status() == 0 && Price());
+    model_->setDualObjectiveLimit(cutoff);
+    for (;;) {
+        model_->dual(0, kKeepWorkAreas);
+        iterations_ += static_cast<std::uint64_t>(std::max(0, model_->numberIterations()));
+        const int status = model_->status();
+        if (status == 0 && Price())
+            continue;
+        // No solution on the columns there are: legs that are not columns may give one.
+        if (status == 1 && !model_->isDualObjectiveLimitReached() && (PriceByRay() || Widen()))
+            continue;
+        break;
+    }
     // With legs near 1E15 the solver may call a solution optimal that breaks its bounds.
-    return model_.status() == 0 && model_.numberPrimalInfeasibilities() == 0;
+    return model_->status() == 0 && model_->numberPrimalInfeasibilities() == 0;
+}
+
+// Where the columns admit no solution, the solver's ray proves it: moving the
+// duals along it raises their bound without end. The legs that are not
+// columns but whose reduced cost falls along the ray stop it; they become
+// columns, those that stop it most first.
+bool TLinearProgram::PriceByRay()
+{
+    const std::unique_ptr<double[]> ray(model_->infeasibilityRay());
+    if (!ray)
+        return false;
+    const int n = n_;
+    // The ray's sign differs between CLP's versions: the one that raises the bound on the columns.
+    const double *y = model_->dualRowSolution();
+    const double sign = EvaluateDuals(RoundedDuals(y, ray.get(), 0x1p20), nullptr, true) >=
+                                EvaluateDuals(RoundedDuals(y, ray.get(), -0x1p20), nullptr, true)
+                            ? 1.0
+                            : -1.0;
+    std::vector<double> along(static_cast<std::size_t>(n * n), 0.0);
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            along[static_cast<std::size_t>(a * n + b)] = ray[a] + ray[n + b];
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const double weight = ray[static_cast<std::size_t>(2 * n) + r];
+        if (weight != 0)
+            for (const auto &[leg, count] : rows_[r].legs)
+                along[static_cast<std::size_t>(leg)] += weight * count;
+    }
+    std::vector<std::pair<double, int>> stopping;
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            if (a != b && Column(a, b) < 0 &&
+                sign * along[static_cast<std::size_t>(a * n + b)] > kRayTolerance)
+                stopping.emplace_back(-sign * along[static_cast<std::size_t>(a * n + b)], a * n + b);
+    return AddMost(stopping);
+}
+
+// The cheapest legs out of and into each node that are not columns yet.
+bool TLinearProgram::Widen()
+{
+    const int n = n_;
+    std::vector<std::pair<double, int>> cheapest;
+    std::vector<std::pair<std::int64_t, int>> others;
+    std::vector<char> chosen(static_cast<std::size_t>(n * n), 0);
+    for (const bool outOf : {true, false})
+        for (int a = 0; a < n; ++a) {
+            others.clear();
+            for (int b = 0; b < n; ++b) {
+                const int leg = outOf ? a * n + b : b * n + a;
+                if (b != a && column_[static_cast<std::size_t>(leg)] < 0)
+                    others.emplace_back(cost_[static_cast<std::size_t>(leg)], leg);
+            }
+            const auto keep = std::min(others.size(), static_cast<std::size_t>(kFirstLegs));
+            std::partial_sort(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(keep),
+                              others.end());
+            for (std::size_t k = 0; k < keep; ++k)
+                if (!chosen[static_cast<std::size_t>(others[k].second)]++)
+                    cheapest.emplace_back(0.0, others[k].second);
+        }
+    if (cheapest.empty())
+        return false;
+    std::vector<int> legs;
+    for (const auto &[key, leg] : cheapest)
+        legs.push_back(leg);
+    AddColumns(legs);
+    return true;
 }
 
 bool TLinearProgram::Integral() const
@@ -256,7 +344,7 @@ bool TLinearProgram::Separate()
 {
     const int n = n_;
     std::vector<double> x(static_cast<std::size_t>(n * n), 0.0);
-    const double *solution = model_.primalColumnSolution();
+    const double *solution = model_->primalColumnSolution();
     for (int column = 0; column < Columns(); ++column)
         x[static_cast<std::size_t>(legOf_[static_cast<std::size_t>(column)])] = solution[column];
     const std::size_t before = rows_.size();
@@ -293,8 +381,8 @@ void TLinearProgram::AddRows(std::size_t from)
         lower.push_back(static_cast<double>(rows_[r].least));
     }
     const std::vector<double> upper(lower.size(), COIN_DBL_MAX);
-    model_.addRows(static_cast<int>(lower.size()), lower.data(), upper.data(), starts.data(), columns.data(),
-                   elements.data());
+    model_->addRows(static_cast<int>(lower.size()), lower.data(), upper.data(), starts.data(), columns.data(),
+                    elements.data());
 }
 
 void TLinearProgram::Purge()
@@ -302,7 +390,7 @@ void TLinearProgram::Purge()
     const int most = std::max(kLeastCuts, kCutsPerNode * n_);
     if (Cuts() <= most)
         return;
-    const double *activity = model_.primalRowSolution();
+    const double *activity = model_->primalRowSolution();
     std::vector<int> drop;
     for (std::size_t r = 0; r < rows_.size(); ++r)
         if (!rows_[r].narrowing &&
@@ -310,7 +398,7 @@ void TLinearProgram::Purge()
             drop.push_back(2 * n_ + static_cast<int>(r));
     if (drop.empty())
         return;
-    model_.deleteRows(static_cast<int>(drop.size()), drop.data());
+    model_->deleteRows(static_cast<int>(drop.size()), drop.data());
     std::size_t kept = 0, next = 0;
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         if (next < drop.size() && drop[next] == 2 * n_ + static_cast<int>(r)) {
@@ -387,8 +475,8 @@ std::vector<TLinearProgram::TWide> TLinearProgram::RoundedDuals(const double *y,
     return rounded;
 }
 
-TLinearProgram::TWide TLinearProgram::EvaluateDuals(const std::vector<TWide> &y,
-                                                    std::vector<TWide> *reduced) const
+TLinearProgram::TWide TLinearProgram::EvaluateDuals(const std::vector<TWide> &y, std::vector<TWide> *reduced,
+                                                    bool columnsOnly) const
 {
     const int n = n_;
     std::vector<TWide> d(static_cast<std::size_t>(n * n), 0);
@@ -410,13 +498,15 @@ TLinearProgram::TWide TLinearProgram::EvaluateDuals(const std::vector<TWide> &y,
             d[static_cast<std::size_t>(leg)] -= dual * count;
     }
     // A leg that is not a column has the bounds [0, 1].
-    const double *lower = model_.columnLower();
-    const double *upper = model_.columnUpper();
+    const double *lower = model_->columnLower();
+    const double *upper = model_->columnUpper();
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b) {
             if (a == b)
                 continue;
             const int column = Column(a, b);
+            if (column < 0 && columnsOnly)
+                continue;
             const TWide dj = d[static_cast<std::size_t>(a * n + b)];
             const bool low = column >= 0 && lower[column] > 0, high = column < 0 || upper[column] > 0;
             value += dj > 0 ? (low ? dj : 0) : (high ? dj : 0);
@@ -428,20 +518,20 @@ TLinearProgram::TWide TLinearProgram::EvaluateDuals(const std::vector<TWide> &y,
 
 TLinearProgram::TWide TLinearProgram::Evaluate(std::vector<TWide> *reduced) const
 {
-    return EvaluateDuals(RoundedDuals(model_.dualRowSolution(), nullptr, 0), reduced);
+    return EvaluateDuals(RoundedDuals(model_->dualRowSolution(), nullptr, 0), reduced);
 }
 
 TLinearProgram::TWide TLinearProgram::EvaluateRay() const
 {
     TWide best = Evaluate(nullptr);
-    const std::unique_ptr<double[]> ray(model_.infeasibilityRay());
+    const std::unique_ptr<double[]> ray(model_->infeasibilityRay());
     if (!ray)
         return best;
     // The ray's sign and scale differ between CLP's versions: both signs, growing steps.
     for (const double sign : {1.0, -1.0})
         for (double scale = 1; scale <= 0x1p40; scale *= 16)
             best =
-                std::max(best, EvaluateDuals(RoundedDuals(model_.dualRowSolution(), ray.get(), sign * scale),
+                std::max(best, EvaluateDuals(RoundedDuals(model_->dualRowSolution(), ray.get(), sign * scale),
                                              nullptr));
     return best;
 }

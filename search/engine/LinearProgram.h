@@ -38,11 +38,11 @@
 
 #include "search/engine/LegUnits.h"
 
-#include <ClpSimplex.hpp>
-
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class ClpSimplex;
 class TSearchControl;
 
 class TLinearProgram {
@@ -52,6 +52,9 @@ public:
 
     // Solves stop early, leaving a weaker but valid bound, when control is cancelled.
     TLinearProgram(const TLegUnits &legs, const TSearchControl &control);
+    ~TLinearProgram();
+    TLinearProgram(const TLinearProgram &) = delete;
+    TLinearProgram &operator=(const TLinearProgram &) = delete;
 
     int Size() const { return n_; }
     // The solver's column of the leg a -> b, -1 while it has none.
@@ -94,10 +97,10 @@ public:
     TWide EvaluateRay() const;
 
     // The solution, per column; true when every leg carries 0 or 1.
-    const double *Solution() const { return model_.primalColumnSolution(); }
+    const double *Solution() const;
     bool Integral() const;
-    double Lower(int column) const { return model_.columnLower()[column]; }
-    double Upper(int column) const { return model_.columnUpper()[column]; }
+    double Lower(int column) const;
+    double Upper(int column) const;
     int Columns() const { return static_cast<int>(legOf_.size()); }
 
     std::uint64_t Iterations() const { return iterations_; }
@@ -119,12 +122,16 @@ private:
     TRow Row(const std::vector<std::vector<int>> &sets, bool bothWays, std::int64_t least) const;
     void AddRows(std::size_t from);
     void AddColumns(const std::vector<int> &legs);
-    bool Price(); // adds the legs of the most negative reduced costs; false when there are none
-    TWide EvaluateDuals(const std::vector<TWide> &y, std::vector<TWide> *reduced) const;
+    bool Price();      // adds the legs of the most negative reduced costs; false when there are none
+    bool PriceByRay(); // adds legs that stop the ray of a program with no solution
+    bool Widen();      // adds the cheapest legs of each node that are not columns
+    bool AddMost(std::vector<std::pair<double, int>> &legs); // (key, leg): those of the lowest keys
+    TWide EvaluateDuals(const std::vector<TWide> &y, std::vector<TWide> *reduced,
+                        bool columnsOnly = false) const;
     std::vector<TWide> RoundedDuals(const double *y, const double *ray, double scale) const;
 
     int n_;
-    ClpSimplex model_;
+    std::unique_ptr<ClpSimplex> model_; // kept out of this header
     std::int64_t constant_ = 0;
     bool symmetric_ = true;
     std::vector<std::int64_t> cost_; // per leg a -> b, less the prices
