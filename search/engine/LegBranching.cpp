@@ -34,32 +34,33 @@ std::int64_t TLegBranching::UnitsOf(TLinearProgram::TWide value) const
         std::clamp<TLinearProgram::TWide>(units + program_.Constant(), -kClamp, kClamp));
 }
 
-// Solving and adding cuts for a few rounds: Refuted with the bound where it
-// exceeds the limit, Found for a route within it, Open where it stays open
-// (the bound is then the node's).
-TLegBranching::TResult TLegBranching::Bounded(std::int64_t &bound)
+// Solving and adding cuts for a few rounds: Refuted where the bound exceeds
+// the limit, Found for a route within it, Split where the node stays open.
+TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
 {
     const double cutoff = static_cast<double>(limit_ - program_.Constant()) + 0.5;
     for (int round = 0;; ++round) {
         const bool solved = program_.Solve(cutoff);
         if (control_.Cancelled())
-            return {TOutcome::Open};
+            return TStep::Unknown;
         bound = UnitsOf(solved ? program_.Evaluate(nullptr) : program_.EvaluateRay());
         if (bound > limit_)
-            return {TOutcome::Refuted, bound};
-        if (!solved && !program_.Solve(std::numeric_limits<double>::max()))
-            return {TOutcome::Open}; // the solver said no solution, its numbers did not prove it
+            return TStep::Refuted;
+        if (!solved && !program_.Solve(std::numeric_limits<double>::max())) {
+            return TStep::Unknown; // the solver said no solution, its numbers did not prove it
+        }
         if (!solved) {
             bound = UnitsOf(program_.Evaluate(nullptr));
             if (bound > limit_)
-                return {TOutcome::Refuted, bound};
+                return TStep::Refuted;
         }
         const bool integral = program_.Integral();
-        if (!program_.Separate())
-            return {integral && TakeRoute() ? TOutcome::Found : TOutcome::Open, bound};
+        if (!program_.Separate()) {
+            return !integral ? TStep::Split : TakeRoute() ? TStep::Found : TStep::Unknown;
+        }
         // A route split into cycles is always cut, whatever the rounds.
         if (round + 1 >= kRounds && !integral)
-            return {TOutcome::Open, bound};
+            return TStep::Split;
     }
 }
 
@@ -68,14 +69,22 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth)
     ++nodes_;
     program_.Purge();
     std::int64_t bound = 0;
-    const TResult bounded = Bounded(bound);
-    if (bounded.outcome != TOutcome::Open || control_.Cancelled())
-        return bounded;
+    switch (Bounded(bound)) {
+    case TStep::Refuted:
+        return {TOutcome::Refuted, bound};
+    case TStep::Found:
+        return {TOutcome::Found, bound};
+    case TStep::Unknown:
+        return {TOutcome::Open};
+    case TStep::Split:
+        break;
+    }
     Report(bound);
     const std::vector<int> split = Split();
-    // Integral, yet no route within the limit, or splits that change nothing: the numbers are off.
-    if (split.empty() || depth > static_cast<std::size_t>(kDeepest * program_.Size()))
+    // Splits that change nothing: the numbers are off.
+    if (split.empty() || depth > static_cast<std::size_t>(kDeepest * program_.Size())) {
         return {TOutcome::Open};
+    }
     double carried = 0;
     for (const int column : split)
         carried += program_.Solution()[column];

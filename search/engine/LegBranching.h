@@ -51,8 +51,10 @@ public:
     static constexpr int kDeepest = 4;
 
 private:
+    enum class TStep { Refuted, Found, Split, Unknown };
+
     TResult Node(std::size_t depth);
-    TResult Bounded(std::int64_t &bound); // solves the node with its cuts
+    TStep Bounded(std::int64_t &bound); // solves the node with its cuts
     std::int64_t UnitsOf(TLinearProgram::TWide value) const;
     std::vector<int> Split() const; // the columns to split on; none where nothing is fractional
     bool TakeRoute();               // the integral solution as a route, when it is one within the limit

@@ -21,6 +21,7 @@ constexpr double kIntegral = 1e-9; // a leg carrying this close to 0 or 1 carrie
 // From solve to solve, CLP keeps its work areas and factorization and skips what
 // it can of setting them up (1 + 2 + 4): the model changes by a bound or a few rows.
 constexpr int kKeepWorkAreas = 7;
+constexpr int kKeepFactorization = 3;
 // Cuts are dropped once there are this many per node, those with the most slack.
 constexpr int kCutsPerNode = 3;
 constexpr int kLeastCuts = 150;
@@ -111,7 +112,6 @@ TLinearProgram::~TLinearProgram() = default;
 const double *TLinearProgram::Solution() const { return model_->primalColumnSolution(); }
 double TLinearProgram::Lower(int column) const { return model_->columnLower()[column]; }
 double TLinearProgram::Upper(int column) const { return model_->columnUpper()[column]; }
-
 int TLinearProgram::Present(int a, int b)
 {
     if (Column(a, b) < 0)
@@ -149,6 +149,7 @@ void TLinearProgram::AddColumns(const std::vector<int> &legs)
         objective.push_back(static_cast<double>(cost_[static_cast<std::size_t>(legs[k])]));
     }
     const std::vector<double> lower(legs.size(), 0.0), upper(legs.size(), 1.0);
+    columnsAdded_ = true;
     model_->addColumns(static_cast<int>(legs.size()), lower.data(), upper.data(), objective.data(),
                        starts.data(), rows.data(), elements.data());
 }
@@ -250,10 +251,22 @@ void TLinearProgram::Undo(std::size_t mark)
 bool TLinearProgram::Solve(double cutoff)
 {
     model_->setDualObjectiveLimit(cutoff);
+    bool fresh = false;
     for (;;) {
-        model_->dual(0, kKeepWorkAreas);
+        // New columns need the work areas set up anew (skipping that, the
+        // solver misses their reduced costs), and so does a solve that goes
+        // on where the cutoff stopped the last.
+        model_->dual(0, fresh || stopped_ ? 0 : columnsAdded_ ? kKeepFactorization : kKeepWorkAreas);
+        columnsAdded_ = false;
         iterations_ += static_cast<std::uint64_t>(std::max(0, model_->numberIterations()));
         const int status = model_->status();
+        stopped_ = status != 0;
+        // An optimum that breaks its bounds or prices (legs near 1E15, say): once more from the start.
+        if (status == 0 && !fresh &&
+            (model_->numberDualInfeasibilities() > 0 || model_->numberPrimalInfeasibilities() > 0)) {
+            fresh = true;
+            continue;
+        }
         if (status == 0 && Price())
             continue;
         // No solution on the columns there are: legs that are not columns may give one.
@@ -261,8 +274,8 @@ bool TLinearProgram::Solve(double cutoff)
             continue;
         break;
     }
-    // With legs near 1E15 the solver may call a solution optimal that breaks its bounds.
-    return model_->status() == 0 && model_->numberPrimalInfeasibilities() == 0;
+    return model_->status() == 0 && model_->numberPrimalInfeasibilities() == 0 &&
+           model_->numberDualInfeasibilities() == 0;
 }
 
 // Where the columns admit no solution, the solver's ray proves it: moving the
@@ -405,7 +418,9 @@ void TLinearProgram::Purge()
             ++next;
             continue;
         }
-        rows_[kept++] = std::move(rows_[r]);
+        if (kept != r) // moving a row onto itself would empty it
+            rows_[kept] = std::move(rows_[r]);
+        ++kept;
     }
     rows_.resize(kept);
 }

@@ -141,4 +141,6 @@ private:
     std::vector<TChange> changes_;   // the narrowing, in order
     std::vector<TRow> rows_;         // per row after the degree rows
     std::uint64_t iterations_ = 0;
+    bool columnsAdded_ = false; // since the last solve
+    bool stopped_ = false;      // the last solve ended without an optimum
 };
