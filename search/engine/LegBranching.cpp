@@ -19,10 +19,85 @@ TLegBranching::TLegBranching(TLinearProgram &program, const TLegUnits &legs, con
 {
 }
 
+void TLegBranching::Collect(std::function<double(const std::vector<int> &)> length, std::size_t most)
+{
+    length_ = std::move(length);
+    most_ = most;
+}
+
+std::vector<std::vector<int>> TLegBranching::Collected() const
+{
+    std::vector<std::vector<int>> routes;
+    for (const auto &[units, next] : collected_)
+        if (units <= limit_)
+            routes.push_back(next);
+    return routes;
+}
+
+// The route found (and where legs have as many units as the legs back, the
+// same route backwards), then the rest of the node, split by its legs.
+TLegBranching::TResult TLegBranching::Keep(std::size_t depth)
+{
+    std::vector<std::vector<int>> routes{route_};
+    if (program_.SymmetricUnits()) {
+        std::vector<int> back(route_.size());
+        for (std::size_t a = 0; a < route_.size(); ++a)
+            back[static_cast<std::size_t>(route_[a])] = static_cast<int>(a);
+        routes.push_back(std::move(back));
+    }
+    for (auto &next : routes) {
+        std::int64_t units = 0;
+        for (std::size_t a = 0; a < next.size(); ++a)
+            units += legs_.Units(static_cast<int>(a), next[a]);
+        limit_ = std::min(limit_, legs_.UnitsWithin(length_(next)));
+        collected_.emplace_back(units, std::move(next));
+    }
+    if (collected_.size() > most_)
+        return {TOutcome::Open};
+    const std::vector<std::vector<int>> parts = Parts();
+    const std::size_t mark = program_.Mark();
+    std::int64_t least = kNone;
+    for (const std::vector<int> &part : parts) {
+        const std::size_t before = program_.Mark();
+        for (const int column : part)
+            program_.Exclude(column);
+        const TResult child = Node(depth + 1);
+        program_.Undo(before);
+        if (child.outcome != TOutcome::Refuted) {
+            program_.Undo(mark);
+            return child;
+        }
+        least = std::min(least, child.bound);
+        program_.Require(part);
+    }
+    program_.Undo(mark);
+    return {TOutcome::Refuted, least};
+}
+
+// The route's legs that the node leaves open, each as its columns: the leg,
+// or where legs have as many units as the legs back, the leg and the leg back.
+std::vector<std::vector<int>> TLegBranching::Parts() const
+{
+    std::vector<std::vector<int>> parts;
+    for (std::size_t a = 0; a < route_.size(); ++a) {
+        const int from = static_cast<int>(a), to = route_[a];
+        std::vector<int> part{program_.Present(from, to)};
+        if (program_.SymmetricUnits())
+            part.push_back(program_.Present(to, from));
+        bool open = true;
+        for (const int column : part)
+            open = open && program_.Lower(column) == 0;
+        if (open)
+            parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
 TLegBranching::TResult TLegBranching::Run(std::int64_t limit)
 {
     limit_ = limit;
     pending_.clear();
+    collected_.clear();
     return Node(0);
 }
 
@@ -40,24 +115,23 @@ TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
 {
     const double cutoff = static_cast<double>(limit_ - program_.Constant()) + 0.5;
     for (int round = 0;; ++round) {
-        const bool solved = program_.Solve(cutoff);
-        if (control_.Cancelled())
-            return TStep::Unknown;
-        bound = UnitsOf(solved ? program_.Evaluate(nullptr) : program_.EvaluateRay());
-        if (bound > limit_)
-            return TStep::Refuted;
-        if (!solved && !program_.Solve(std::numeric_limits<double>::max())) {
-            return TStep::Unknown; // the solver said no solution, its numbers did not prove it
-        }
-        if (!solved) {
-            bound = UnitsOf(program_.Evaluate(nullptr));
+        // Where the cutoff stopped the solver short of a bound that proves it, on to the optimum.
+        bool solved = program_.Solve(cutoff);
+        for (const bool last : {false, true}) {
+            if (control_.Cancelled())
+                return TStep::Unknown;
+            bound = UnitsOf(solved ? program_.Evaluate(nullptr) : program_.EvaluateRay());
             if (bound > limit_)
                 return TStep::Refuted;
+            if (solved)
+                break;
+            if (last)
+                return TStep::Unknown; // the solver said no solution, its numbers did not prove it
+            solved = program_.Solve(cutoff, false);
         }
         const bool integral = program_.Integral();
-        if (!program_.Separate()) {
+        if (!program_.Separate())
             return !integral ? TStep::Split : TakeRoute() ? TStep::Found : TStep::Unknown;
-        }
         // A route split into cycles is always cut, whatever the rounds.
         if (round + 1 >= kRounds && !integral)
             return TStep::Split;
@@ -66,6 +140,8 @@ TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
 
 TLegBranching::TResult TLegBranching::Node(std::size_t depth)
 {
+    if (mostNodes_ != 0 && nodes_ >= mostNodes_)
+        return {TOutcome::Open};
     ++nodes_;
     program_.Purge();
     std::int64_t bound = 0;
@@ -73,7 +149,7 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth)
     case TStep::Refuted:
         return {TOutcome::Refuted, bound};
     case TStep::Found:
-        return {TOutcome::Found, bound};
+        return length_ ? Keep(depth) : TResult{TOutcome::Found, bound};
     case TStep::Unknown:
         return {TOutcome::Open};
     case TStep::Split:
@@ -82,9 +158,8 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth)
     Report(bound);
     const std::vector<int> split = Split();
     // Splits that change nothing: the numbers are off.
-    if (split.empty() || depth > static_cast<std::size_t>(kDeepest * program_.Size())) {
+    if (split.empty() || depth > static_cast<std::size_t>(kDeepest * program_.Size()))
         return {TOutcome::Open};
-    }
     double carried = 0;
     for (const int column : split)
         carried += program_.Solution()[column];

@@ -12,6 +12,14 @@
 // route's next place, which is why the route search asks this search before
 // it fixes places below a node.
 //
+// Collecting, it goes on past each route within the limit: the rest of its
+// node is split by the route's legs (the first left out, or the first taken
+// and the second left out, and so on; where legs have as many units as the
+// legs back, by its pairs of legs, which leaves out the route backwards as
+// well), and the limit narrows to the units of the shortest route collected.
+// Refuted then means that every route within the limit is collected: no
+// other one has that few units.
+//
 // Every split undoes itself, so the program leaves the search narrowed as it
 // found it. A cancel ends the search with no answer.
 #pragma once
@@ -40,9 +48,20 @@ public:
     // program leaves falls below, as far as proven.
     void OnBound(std::function<void(std::int64_t units)> report) { report_ = std::move(report); }
 
+    // Collects every route within the limit, at most `most` of them; `length`
+    // gives a route's length (as the node after each node), and the limit
+    // narrows to the units no route of that length exceeds (TLegUnits::UnitsWithin).
+    void Collect(std::function<double(const std::vector<int> &next)> length, std::size_t most);
+
+    // Gives up (Open) once it has taken more nodes than this (0: never).
+    void LimitNodes(std::uint64_t most) { mostNodes_ = most; }
+
     TResult Run(std::int64_t limit);
     // After Found: the route, as the node after each node of the program.
     const std::vector<int> &Route() const { return route_; }
+    // Collecting: the routes collected within the limit as it stands, and the limit.
+    std::vector<std::vector<int>> Collected() const;
+    std::int64_t Limit() const { return limit_; }
     std::uint64_t Nodes() const { return nodes_; }
 
     // Rounds of solving and adding cuts per node.
@@ -59,6 +78,8 @@ private:
     std::vector<int> Split() const; // the columns to split on; none where nothing is fractional
     bool TakeRoute();               // the integral solution as a route, when it is one within the limit
     void Report(std::int64_t current);
+    TResult Keep(std::size_t depth);             // collecting: the route found, then the rest of the node
+    std::vector<std::vector<int>> Parts() const; // the route's legs to split the rest of its node by
 
     TLinearProgram &program_;
     const TLegUnits &legs_;
@@ -66,6 +87,9 @@ private:
     std::function<void(std::int64_t)> report_;
     std::int64_t limit_ = 0;
     std::vector<int> route_;
+    std::function<double(const std::vector<int> &)> length_; // set: collecting
+    std::size_t most_ = 0;
+    std::vector<std::pair<std::int64_t, std::vector<int>>> collected_; // units and route
     std::vector<std::int64_t> pending_; // per depth: the bound of a node whose second branch is to come
-    std::uint64_t nodes_ = 0;
+    std::uint64_t nodes_ = 0, mostNodes_ = 0;
 };

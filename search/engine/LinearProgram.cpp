@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -248,15 +249,15 @@ void TLinearProgram::Undo(std::size_t mark)
     }
 }
 
-bool TLinearProgram::Solve(double cutoff)
+bool TLinearProgram::Solve(double cutoff, bool stopAtCutoff)
 {
-    model_->setDualObjectiveLimit(cutoff);
+    model_->setDualObjectiveLimit(stopAtCutoff ? cutoff : std::numeric_limits<double>::max());
     bool fresh = false;
     for (;;) {
         // New columns need the work areas set up anew (skipping that, the
         // solver misses their reduced costs), and so does a solve that goes
         // on where the cutoff stopped the last.
-        model_->dual(0, fresh || stopped_ ? 0 : columnsAdded_ ? kKeepFactorization : kKeepWorkAreas);
+        model_->dual(0, fresh ? 0 : columnsAdded_ || stopped_ ? kKeepFactorization : kKeepWorkAreas);
         columnsAdded_ = false;
         iterations_ += static_cast<std::uint64_t>(std::max(0, model_->numberIterations()));
         const int status = model_->status();
@@ -269,8 +270,10 @@ bool TLinearProgram::Solve(double cutoff)
         }
         if (status == 0 && Price())
             continue;
-        // No solution on the columns there are: legs that are not columns may give one.
-        if (status == 1 && !model_->isDualObjectiveLimitReached() && (PriceByRay() || Widen()))
+        // No solution on the columns there are: legs that are not columns may
+        // give one, unless the ray proves the cutoff over every leg already.
+        if (status == 1 && !model_->isDualObjectiveLimitReached() && !RayExceeds(cutoff) &&
+            (PriceByRay() || Widen()))
             continue;
         break;
     }
@@ -311,6 +314,14 @@ bool TLinearProgram::PriceByRay()
                 sign * along[static_cast<std::size_t>(a * n + b)] > kRayTolerance)
                 stopping.emplace_back(-sign * along[static_cast<std::size_t>(a * n + b)], a * n + b);
     return AddMost(stopping);
+}
+
+bool TLinearProgram::RayExceeds(double cutoff) const
+{
+    if (!(cutoff < 0x1p62))
+        return false;
+    const TWide scaled = static_cast<TWide>(std::ceil(std::ldexp(cutoff, kDualBits)));
+    return EvaluateRay() > scaled;
 }
 
 // The cheapest legs out of and into each node that are not columns yet.

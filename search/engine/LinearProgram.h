@@ -82,8 +82,10 @@ public:
 
     // Solves, adding the legs the duals price below 0 as columns until there
     // are none; false when the program has no solution (or the cancel stopped
-    // it). Stops once the objective is sure to exceed `cutoff`.
-    bool Solve(double cutoff);
+    // it). With `stopAtCutoff`, it stops once the objective is sure to exceed
+    // `cutoff`; where there is no solution, it stops once the solver's ray
+    // proves the cutoff.
+    bool Solve(double cutoff, bool stopAtCutoff = true);
     // Adds the sets that the solution leaves too loosely connected, or where
     // there are none, the blossoms it breaks; false when there are neither.
     bool Separate();
@@ -125,6 +127,7 @@ private:
     bool Price();      // adds the legs of the most negative reduced costs; false when there are none
     bool PriceByRay(); // adds legs that stop the ray of a program with no solution
     bool Widen();      // adds the cheapest legs of each node that are not columns
+    bool RayExceeds(double cutoff) const;
     bool AddMost(std::vector<std::pair<double, int>> &legs); // (key, leg): those of the lowest keys
     TWide EvaluateDuals(const std::vector<TWide> &y, std::vector<TWide> *reduced,
                         bool columnsOnly = false) const;

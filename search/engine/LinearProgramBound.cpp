@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -51,9 +52,9 @@ std::int64_t TLinearProgramBound::Solve(TNode &node, int rounds, std::int64_t li
     for (int a = 0; a < n_; ++a)
         node.into[static_cast<std::size_t>(a)] =
             a == node.first ? 0 : reduced[static_cast<std::size_t>(a * n_ + node.first)];
-    if (!branching_ || bound > limit || control_.Cancelled() || KnownWithin(node, limit))
+    if (!branching_ || bound > limit || control_.Cancelled())
         return bound;
-    return Branch(node, bound, limit);
+    return KnownWithin(node, limit) ? bound : Branch(node, bound, limit);
 }
 
 // The branch and cut below the node: its bound where no route through it is
@@ -69,14 +70,40 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
     if (result.outcome == TLegBranching::TOutcome::Refuted)
         return std::max(bound, result.bound - node.fixedUnits);
     if (result.outcome == TLegBranching::TOutcome::Found) {
-        const std::vector<int> &next = branching.Route();
-        found_.clear();
-        for (int at = next[static_cast<std::size_t>(n_ - 1)]; at != n_ - 1;
-             at = next[static_cast<std::size_t>(at)])
-            found_.push_back(at);
-        Keep(next);
+        found_ = OrderOf(branching.Route());
+        Keep(branching.Route());
     }
     return bound;
+}
+
+// Every route within the limit, or where there are too many, some of them.
+TLinearProgramBound::TRoutes TLinearProgramBound::Collect(std::int64_t limit,
+                                                          std::vector<std::vector<int>> &orders)
+{
+    orders.clear();
+    if (!length_ || !branching_ || !program_)
+        return TRoutes::None;
+    program_->FixTo(0, -1);
+    TLegBranching branching(*program_, legs_, control_);
+    branching.Collect([this](const std::vector<int> &next) { return length_(OrderOf(next)); }, kMostRoutes);
+    branching.LimitNodes(kCollectNodes * branchNodes_ + 64);
+    const TLegBranching::TResult result = branching.Run(limit);
+    branchNodes_ += branching.Nodes();
+    for (const std::vector<int> &next : branching.Collected()) {
+        orders.push_back(OrderOf(next));
+        Keep(next);
+    }
+    return result.outcome == TLegBranching::TOutcome::Refuted ? TRoutes::All : TRoutes::Some;
+}
+
+// The free places in route order, from the node after each node.
+std::vector<int> TLinearProgramBound::OrderOf(const std::vector<int> &next) const
+{
+    std::vector<int> order;
+    for (int at = next[static_cast<std::size_t>(n_ - 1)]; at != n_ - 1;
+         at = next[static_cast<std::size_t>(at)])
+        order.push_back(at);
+    return order;
 }
 
 // True when a known route passes through the node within its limit: then

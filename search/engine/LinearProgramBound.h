@@ -35,11 +35,20 @@ public:
     // with many places takes minutes) and as its branch and cut goes on: every such bound holds.
     void OnRootRound(std::function<void(std::int64_t units)> report) { rootRound_ = std::move(report); }
 
+    // The route's length, for collecting every route within a limit (as
+    // TLegBranching does); without it, Collect gives None.
+    void OnLength(std::function<double(const std::vector<int> &order)> length)
+    {
+        length_ = std::move(length);
+    }
+
     std::int64_t Root(std::int64_t limit) override;
     std::int64_t Quick(int depth, int place) const override;
     std::int64_t Enter(int depth, int place, std::int64_t limit) override;
     void Known(const std::vector<int> &order) override;
     bool TakeRoute(std::vector<int> &order) override;
+    // With as many nodes of its branch and cut as kCollectNodes times those spent so far, and 64 more.
+    TRoutes Collect(std::int64_t limit, std::vector<std::vector<int>> &orders) override;
 
     // Simplex iterations, nodes of the branch and cut and cuts so far, for budgets and reports.
     std::uint64_t Iterations() const override;
@@ -49,6 +58,10 @@ public:
     // Rounds of separation and solving at the root and at each other node.
     static constexpr int kRootRounds = 100;
     static constexpr int kNodeRounds = 4;
+    // Routes collected at most (a route and the route backwards count as two),
+    // and the nodes that collecting may take; beyond, it gives up.
+    static constexpr std::size_t kMostRoutes = 24;
+    static constexpr std::uint64_t kCollectNodes = 2;
 
 private:
     __extension__ typedef __int128 TWide;
@@ -66,6 +79,7 @@ private:
 
     std::int64_t Solve(TNode &node, int rounds, std::int64_t limit);
     std::int64_t Branch(const TNode &node, std::int64_t bound, std::int64_t limit);
+    std::vector<int> OrderOf(const std::vector<int> &next) const;
     bool KnownWithin(const TNode &node, std::int64_t limit) const;
     void Keep(std::vector<int> next);
     std::int64_t PrefixUnits(const TNode &node, TWide extra) const;
@@ -78,6 +92,7 @@ private:
     std::vector<TNode> nodes_;
     std::vector<TKnownRoute> known_; // the latest routes known, as many as kKnownRoutes
     std::vector<int> found_;         // the route the branch and cut last came upon, as an order
+    std::function<double(const std::vector<int> &)> length_;
     std::uint64_t branchNodes_ = 0;
     std::function<void(std::int64_t)> rootRound_;
 };

@@ -51,6 +51,16 @@ public:
     virtual std::int64_t Enter(int depth, int place, std::int64_t limit) = 0;
     // A route the search knows (free places in route order), for a bound that can use one.
     virtual void Known(const std::vector<int> &order) { static_cast<void>(order); }
+    // For a bound that searches on its own, after Root: the routes within
+    // `limit` (as it narrows, see TLegBranching), All where they are every
+    // such route, Some where it gave up, None where it does not collect.
+    enum class TRoutes { None, Some, All };
+    virtual TRoutes Collect(std::int64_t limit, std::vector<std::vector<int>> &orders)
+    {
+        static_cast<void>(limit);
+        static_cast<void>(orders);
+        return TRoutes::None;
+    }
     // A route that the last Root or Enter came upon within its limit, for a
     // bound that searches on its own: true once per such route.
     virtual bool TakeRoute(std::vector<int> &order)

@@ -43,6 +43,10 @@ public:
 
     void Known(const std::vector<int> &order) override { strong_->Known(order); }
     bool TakeRoute(std::vector<int> &order) override { return strong_->TakeRoute(order); }
+    TRoutes Collect(std::int64_t limit, std::vector<std::vector<int>> &orders) override
+    {
+        return strong_->Collect(limit, orders);
+    }
     std::uint64_t Iterations() const override { return cheap_->Iterations() + strong_->Iterations(); }
     std::uint64_t Nodes() const override { return strong_->Nodes(); }
 
@@ -124,34 +128,53 @@ void TRouteBranchBound::Pass()
     SetStatus(m_);
     if (bound_)
         bound_->Known(bestOrder_);
-    // Asked for a strictly shorter route, a bound that searches on its own
-    // settles the length where there is none, or comes upon one: then again
-    // from that one.
-    std::int64_t root = 0;
-    if (bound_) {
-        std::vector<int> found;
-        do
-            root = bound_->Root(legs_->UnitsWithin(limitBefore_[n]));
-        while (bound_->TakeRoute(found) && Improve(found) && !control_.Cancelled());
-    }
+    answered_ = false;
+    const std::int64_t root = bound_ ? BoundAtRoot() : 0;
     ++nodes_;
     // A bound cut short by a cancel may be no bound at all.
     cancelled_ = control_.Cancelled();
     if (bound_ && !cancelled_) {
-        rootBound_ = std::max(rootBound_, std::min(bestLength_, legs_->LengthOf(root)));
+        // Every route within the limit collected: none is shorter than the best of them.
+        rootBound_ =
+            std::max(rootBound_, answered_ ? bestLength_ : std::min(bestLength_, legs_->LengthOf(root)));
         control_.RaiseLowerBound(rootBound_);
-        if (legs_->LengthOf(root) >= bestLength_) {
+        if (answered_ || legs_->LengthOf(root) >= bestLength_) {
             lengthSettled_ = true;
             SetStatus(m_);
             if (unlessSettled_)
                 workLimit_ = 0;
         }
     }
-    const bool cut = bound_ && legs_->Exceeds(root, Limit(m_, status_[n]));
+    const bool cut = answered_ || (bound_ && legs_->Exceeds(root, Limit(m_, status_[n])));
     bounds_[n] = root;
     active_ = m_ + 1;
     if (!cut && !cancelled_)
         Expand(m_, 1.0);
+}
+
+// The root's bound, for a strictly shorter route than the best: a bound that
+// searches on its own settles the length where there is none, or comes upon
+// one: then again from that one. Once the length is settled, such a bound may
+// collect every route of it: then the best of them is the answer.
+std::int64_t TRouteBranchBound::BoundAtRoot()
+{
+    const auto n = static_cast<std::size_t>(m_);
+    std::int64_t root = 0;
+    std::vector<int> found;
+    do
+        root = bound_->Root(legs_->UnitsWithin(limitBefore_[n]));
+    while (bound_->TakeRoute(found) && Improve(found) && !control_.Cancelled());
+    if (control_.Cancelled() || legs_->LengthOf(root) < bestLength_)
+        return root;
+    std::vector<std::vector<int>> collected;
+    const TPrefixBound::TRoutes routes = bound_->Collect(legs_->UnitsWithin(limitSame_[n]), collected);
+    for (const std::vector<int> &order : collected)
+        Improve(order);
+    if (routes == TPrefixBound::TRoutes::All && !control_.Cancelled()) {
+        answered_ = true;
+        renew_ = false; // the units served: every route within the limit is known
+    }
+    return root;
 }
 
 // The linear program, which reports its root's bound round by round: with
@@ -159,6 +182,7 @@ void TRouteBranchBound::Pass()
 std::unique_ptr<TPrefixBound> TRouteBranchBound::LinearProgram()
 {
     auto program = std::make_unique<TLinearProgramBound>(*legs_, control_);
+    program->OnLength([this](const std::vector<int> &order) { return frame_.OrderLength(order); });
     program->OnRootRound([this](std::int64_t units) {
         if (!control_.Cancelled())
             control_.RaiseLowerBound(std::min(bestLength_, legs_->LengthOf(units)));

@@ -103,7 +103,8 @@ private:
     int Status(int position, int digit) const; // of a child at `position` with this digit
     double Limit(int position, int status) const;
     void SetBest(const std::vector<int> &order, const std::vector<int> &digits, double length);
-    void Pass();          // one search from the root
+    void Pass(); // one search from the root
+    std::int64_t BoundAtRoot();
     void AddBoundsWork(); // counts the bound's iterations and nodes, and lets it go
 
     const TRouteFrame &frame_;
@@ -135,7 +136,8 @@ private:
     bool cancelled_ = false;
     bool outOfWork_ = false;
     bool unlessSettled_ = false;
-    bool renew_ = false; // the units are to be renewed for a far shorter best route
+    bool renew_ = false;    // the units are to be renewed for a far shorter best route
+    bool answered_ = false; // the root's bound collected every route within the limit
     bool lengthSettled_ =
         false; // no route is shorter than the best: only earlier ones of its length are looked for
 };
