@@ -257,17 +257,22 @@ TEST(RouteBranchBound, ProvesFixedGridsWithinANodeBudget)
          TBound::Assignment, 2700, 1278},
         {"plane 25, 1-tree", BenchGrids::Grid(TKind::Plane, 25), 1, 1, TBound::OneTree, 1300, 2376},
         {"road-like 25, both", BenchGrids::Grid(TKind::RoadLike, 25), 1, 0, TBound::Both, 830, 2573.9},
+        // With the linear program, nodes of its branch and cut count too.
         {"ftv33, linear program", TsplibInstance::Read(Fixture("ftv33.atsp")), 1, 1, TBound::LinearProgram,
-         900, 1286},
+         75, 1286},
         {"swiss42, linear program", TsplibInstance::Read(Fixture("swiss42.tsp")), 1, 1, TBound::LinearProgram,
-         1140, 1273},
-        {"plane 25, linear program", BenchGrids::Grid(TKind::Plane, 25), 0, 0, TBound::LinearProgram, 640,
+         200, 1273},
+        {"plane 25, linear program", BenchGrids::Grid(TKind::Plane, 25), 0, 0, TBound::LinearProgram, 105,
          2051.9},
-        // Blossoms: without them, dantzig42 takes three times the nodes and gr48 eight times.
         {"dantzig42, linear program", TsplibInstance::Read(Fixture("dantzig42.tsp")), 1, 1,
-         TBound::LinearProgram, 100, 699},
-        {"gr48, linear program", TsplibInstance::Read(Fixture("gr48.tsp")), 1, 1, TBound::LinearProgram, 6000,
+         TBound::LinearProgram, 75, 699},
+        // Blossoms: without them, gr48 takes more than twice the nodes.
+        {"gr48, linear program", TsplibInstance::Read(Fixture("gr48.tsp")), 1, 1, TBound::LinearProgram, 510,
          5046},
+        {"st70, linear program", TsplibInstance::Read(Fixture("st70.tsp")), 1, 1, TBound::LinearProgram, 340,
+         675},
+        {"ftv44, linear program", TsplibInstance::Read(Fixture("ftv44.atsp")), 1, 1, TBound::LinearProgram,
+         1230, 1613},
     };
     for (const auto &c : cases) {
         double length = 0;
