@@ -28,7 +28,9 @@
 //   second of work; where that does not settle the grid (structured grids
 //   with a gap of a few per cent), up to 300 free places, the branch and bound
 //   again from the best route found, now bounded by the linear program
-//   (TLinearProgramBound);
+//   (TLinearProgramBound), whose branch and cut over legs (TLegBranching)
+//   settles the length at the root and, where it can, collects every route
+//   of it (README.md);
 // - a matrix with an infinite or NaN leg (the grid never gives one) is solved
 //   by the complete enumeration, whose rules for NaN lengths only it defines.
 //
