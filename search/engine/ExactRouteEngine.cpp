@@ -31,7 +31,7 @@ using TBound = TRouteBranchBound::TBound;
 
 // Beyond the table, the cheap bounds get this much work (about a second)
 // before the linear program takes over, and this share of the progress.
-constexpr std::uint64_t kQuickBoundsWork = std::uint64_t{1} << 20;
+constexpr std::uint64_t kQuickBoundsWork = std::uint64_t{1} << 22;
 constexpr double kQuickBoundsShare = 0.2;
 // The linear program has a column per leg: up to 90,000 of them.
 constexpr int kLinearProgramUpTo = 300;
