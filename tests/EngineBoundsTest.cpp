@@ -333,7 +333,7 @@ TEST(LegBranching, FindsARouteWithinTheLimitOrProvesThereIsNone)
         std::int64_t shortest = ShortestBeginning(legs, open, m);
         if (grid % 2 == 1) { // the last free place fixed
             const int last = static_cast<int>(rng() % static_cast<unsigned>(m));
-            program.FixTo(0, program.Present(last, m));
+            program.FixTo(0, program.Present(last, program.EndsInto()));
             open.erase(std::find(open.begin(), open.end(), last));
             shortest = ShortestBeginning(legs, open, last) + legs.Units(last, m);
         }
@@ -350,12 +350,14 @@ TEST(LegBranching, FindsARouteWithinTheLimitOrProvesThereIsNone)
             }
             ASSERT_EQ(result.outcome, TLegBranching::TOutcome::Found);
             const std::vector<int> &next = branching.Route();
+            const int nodes = program.Size();
             std::int64_t units = 0;
-            std::vector<char> seen(static_cast<std::size_t>(m + 1), 0);
-            for (int at = m, k = 0; k <= m; ++k, at = next[static_cast<std::size_t>(at)]) {
+            std::vector<char> seen(static_cast<std::size_t>(nodes), 0);
+            for (int at = program.EndsOutOf(), k = 0; k < nodes;
+                 ++k, at = next[static_cast<std::size_t>(at)]) {
                 ASSERT_FALSE(seen[static_cast<std::size_t>(at)]);
                 seen[static_cast<std::size_t>(at)] = 1;
-                units += legs.Units(at, next[static_cast<std::size_t>(at)]);
+                units += program.Units(at, next[static_cast<std::size_t>(at)]);
             }
             EXPECT_LE(units, limit);
             for (std::size_t k = 0; k < program.FixedCount(); ++k)

@@ -48,7 +48,7 @@ TLegBranching::TResult TLegBranching::Keep(std::size_t depth)
     for (auto &next : routes) {
         std::int64_t units = 0;
         for (std::size_t a = 0; a < next.size(); ++a)
-            units += legs_.Units(static_cast<int>(a), next[a]);
+            units += program_.Units(static_cast<int>(a), next[a]);
         limit_ = std::min(limit_, legs_.UnitsWithin(length_(next)));
         collected_.emplace_back(units, std::move(next));
     }
@@ -132,9 +132,11 @@ TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
         const bool integral = program_.Integral();
         if (!program_.Separate())
             return !integral ? TStep::Split : TakeRoute() ? TStep::Found : TStep::Unknown;
-        // A route split into cycles is always cut, whatever the rounds.
+        // A route split into cycles is always cut, whatever the rounds (as long as the cuts change it).
         if (round + 1 >= kRounds && !integral)
             return TStep::Split;
+        if (round >= kRounds + program_.Size())
+            return TStep::Unknown;
     }
 }
 
@@ -230,7 +232,7 @@ bool TLegBranching::TakeRoute()
         if (next[static_cast<std::size_t>(a)] >= 0)
             return false;
         next[static_cast<std::size_t>(a)] = b;
-        units += legs_.Units(a, b);
+        units += program_.Units(a, b);
     }
     // One cycle through every node.
     int at = 0, steps = 0;

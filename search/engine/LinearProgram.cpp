@@ -48,10 +48,48 @@ private:
 
 } // namespace
 
+// Where the legs between free places are as long both ways but those at the
+// ends are not (a fixed start with a free destination, say), the ends become
+// two nodes, the start S and the destination D, joined by a leg that every
+// route takes one way or the other: a route is then a cycle S, its places, D,
+// read either way with the same units, and the pairs of legs split as they do
+// on symmetric legs.
+namespace {
+
+bool SplitsEnds(const TLegUnits &legs)
+{
+    const int ends = legs.Size() - 1;
+    bool free = true, all = true;
+    for (int a = 0; a <= ends; ++a)
+        for (int b = 0; b < a; ++b) {
+            const bool same = legs.Units(a, b) == legs.Units(b, a);
+            all = all && same;
+            free = free && (same || a == ends);
+        }
+    return free && !all;
+}
+
+} // namespace
+
 TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &control)
-    : n_(legs.Size()), model_(std::make_unique<ClpSimplex>())
+    : n_(legs.Size() + (SplitsEnds(legs) ? 1 : 0)), start_(legs.Size() - 1), dest_(n_ - 1),
+      model_(std::make_unique<ClpSimplex>())
 {
     const int n = n_;
+    units_.assign(static_cast<std::size_t>(n * n), 0);
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b) {
+            // The split ends: S out and D in as the ends were, each the same back; S and D joined at no cost.
+            const auto original = [&](int node) { return node == dest_ ? start_ : node; };
+            std::int64_t units = 0;
+            if (a == b || (SplitEnds() && a >= start_ && b >= start_))
+                units = 0;
+            else if (SplitEnds() && (a == dest_ || b == start_))
+                units = legs.Units(original(b), original(a));
+            else
+                units = legs.Units(original(a), original(b));
+            units_[static_cast<std::size_t>(a * n + b)] = units;
+        }
     const auto at = [n](int a, int b) { return static_cast<std::size_t>(a * n + b); };
     // Row and column prices: the cheapest leg out of each node, then into it.
     std::vector<std::int64_t> out(static_cast<std::size_t>(n), kClamp),
@@ -59,15 +97,14 @@ TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &cont
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
             if (a != b) {
-                out[static_cast<std::size_t>(a)] =
-                    std::min(out[static_cast<std::size_t>(a)], legs.Units(a, b));
-                symmetric_ = symmetric_ && legs.Units(a, b) == legs.Units(b, a);
+                out[static_cast<std::size_t>(a)] = std::min(out[static_cast<std::size_t>(a)], Units(a, b));
+                symmetric_ = symmetric_ && Units(a, b) == Units(b, a);
             }
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
             if (a != b)
-                in[static_cast<std::size_t>(b)] = std::min(
-                    in[static_cast<std::size_t>(b)], legs.Units(a, b) - out[static_cast<std::size_t>(a)]);
+                in[static_cast<std::size_t>(b)] =
+                    std::min(in[static_cast<std::size_t>(b)], Units(a, b) - out[static_cast<std::size_t>(a)]);
     constant_ = 0;
     for (int a = 0; a < n; ++a)
         constant_ += out[static_cast<std::size_t>(a)] + in[static_cast<std::size_t>(a)];
@@ -77,7 +114,7 @@ TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &cont
         for (int b = 0; b < n; ++b)
             if (a != b)
                 cost_[at(a, b)] =
-                    legs.Units(a, b) - out[static_cast<std::size_t>(a)] - in[static_cast<std::size_t>(b)];
+                    Units(a, b) - out[static_cast<std::size_t>(a)] - in[static_cast<std::size_t>(b)];
     const std::vector<double> rowBound(static_cast<std::size_t>(2 * n), 1.0);
     const std::vector<CoinBigIndex> starts{0};
     model_->setLogLevel(0);
@@ -106,6 +143,13 @@ TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &cont
         }
     }
     AddColumns(first);
+    if (SplitEnds()) {
+        // Every route joins S and D: a row that no narrowing undoes and no purge drops.
+        Present(start_, dest_);
+        Present(dest_, start_);
+        rows_.push_back({{{start_ * n + dest_, 1}, {dest_ * n + start_, 1}}, 1, true});
+        AddRows(rows_.size() - 1);
+    }
 }
 
 TLinearProgram::~TLinearProgram() = default;

@@ -56,7 +56,13 @@ public:
     TLinearProgram(const TLinearProgram &) = delete;
     TLinearProgram &operator=(const TLinearProgram &) = delete;
 
+    // Nodes: the free places, then the ends, as one node or split into the
+    // start and the destination (see SplitsEnds in the source).
     int Size() const { return n_; }
+    bool SplitEnds() const { return dest_ != start_; }
+    int EndsOutOf() const { return start_; } // the node a route's first leg leaves
+    int EndsInto() const { return dest_; }   // the node a route's last leg enters
+    std::int64_t Units(int a, int b) const { return units_[static_cast<std::size_t>(a * n_ + b)]; }
     // The solver's column of the leg a -> b, -1 while it has none.
     int Column(int a, int b) const { return column_[static_cast<std::size_t>(a * n_ + b)]; }
     // The leg's column, made where there is none.
@@ -134,7 +140,9 @@ private:
     std::vector<TWide> RoundedDuals(const double *y, const double *ray, double scale) const;
 
     int n_;
+    int start_, dest_;                  // the ends: one node, or S and D
     std::unique_ptr<ClpSimplex> model_; // kept out of this header
+    std::vector<std::int64_t> units_;   // per leg a -> b
     std::int64_t constant_ = 0;
     bool symmetric_ = true;
     std::vector<std::int64_t> cost_; // per leg a -> b, less the prices

@@ -18,14 +18,14 @@ constexpr int kDualBits = TLinearProgram::kDualBits;
 
 TLinearProgramBound::TLinearProgramBound(const TLegUnits &legs, const TSearchControl &control, bool branching)
     : legs_(legs), control_(control), branching_(branching), n_(legs.Size()),
-      nodes_(static_cast<std::size_t>(legs.Size()))
+      program_(std::make_unique<TLinearProgram>(legs, control)), nodes_(static_cast<std::size_t>(legs.Size()))
 {
 }
 
 TLinearProgramBound::~TLinearProgramBound() = default;
 
-std::uint64_t TLinearProgramBound::Iterations() const { return program_ ? program_->Iterations() : 0; }
-int TLinearProgramBound::Cuts() const { return program_ ? program_->Cuts() : 0; }
+std::uint64_t TLinearProgramBound::Iterations() const { return program_->Iterations(); }
+int TLinearProgramBound::Cuts() const { return program_->Cuts(); }
 
 std::int64_t TLinearProgramBound::PrefixUnits(const TNode &node, TWide extra) const
 {
@@ -48,10 +48,11 @@ std::int64_t TLinearProgramBound::Solve(TNode &node, int rounds, std::int64_t li
         if (bound > limit || control_.Cancelled() || round + 1 == rounds || !program_->Separate())
             break;
     }
+    const int size = program_->Size();
     node.into.resize(static_cast<std::size_t>(n_));
     for (int a = 0; a < n_; ++a)
         node.into[static_cast<std::size_t>(a)] =
-            a == node.first ? 0 : reduced[static_cast<std::size_t>(a * n_ + node.first)];
+            a == node.first ? 0 : reduced[static_cast<std::size_t>(a * size + node.first)];
     if (!branching_ || bound > limit || control_.Cancelled())
         return bound;
     return KnownWithin(node, limit) ? bound : Branch(node, bound, limit);
@@ -81,7 +82,7 @@ TLinearProgramBound::TRoutes TLinearProgramBound::Collect(std::int64_t limit,
                                                           std::vector<std::vector<int>> &orders)
 {
     orders.clear();
-    if (!length_ || !branching_ || !program_)
+    if (!length_ || !branching_)
         return TRoutes::None;
     program_->FixTo(0, -1);
     TLegBranching branching(*program_, legs_, control_);
@@ -96,13 +97,22 @@ TLinearProgramBound::TRoutes TLinearProgramBound::Collect(std::int64_t limit,
     return result.outcome == TLegBranching::TOutcome::Refuted ? TRoutes::All : TRoutes::Some;
 }
 
-// The free places in route order, from the node after each node.
+// The free places in route order, from the node after each node: from the
+// start on, or where the ends are split and the cycle runs from the start
+// into the destination, backwards.
 std::vector<int> TLinearProgramBound::OrderOf(const std::vector<int> &next) const
 {
+    const int start = program_->EndsOutOf(), dest = program_->EndsInto();
     std::vector<int> order;
-    for (int at = next[static_cast<std::size_t>(n_ - 1)]; at != n_ - 1;
+    for (int at = next[static_cast<std::size_t>(start)]; at != dest && at != start;
          at = next[static_cast<std::size_t>(at)])
         order.push_back(at);
+    if (program_->SplitEnds() && next[static_cast<std::size_t>(start)] == dest) {
+        for (int at = next[static_cast<std::size_t>(dest)]; at != start;
+             at = next[static_cast<std::size_t>(at)])
+            order.push_back(at);
+        std::reverse(order.begin(), order.end());
+    }
     return order;
 }
 
@@ -127,8 +137,8 @@ bool TLinearProgramBound::KnownWithin(const TNode &node, std::int64_t limit) con
 void TLinearProgramBound::Keep(std::vector<int> next)
 {
     TKnownRoute route{std::move(next), 0};
-    for (int a = 0; a < n_; ++a)
-        route.units += legs_.Units(a, route.next[static_cast<std::size_t>(a)]);
+    for (int a = 0; a < program_->Size(); ++a)
+        route.units += program_->Units(a, route.next[static_cast<std::size_t>(a)]);
     if (known_.size() == kKnownRoutes)
         known_.erase(known_.begin());
     known_.push_back(std::move(route));
@@ -145,24 +155,23 @@ bool TLinearProgramBound::TakeRoute(std::vector<int> &order)
 
 void TLinearProgramBound::Known(const std::vector<int> &order)
 {
-    const int ends = n_ - 1;
-    std::vector<int> next(static_cast<std::size_t>(n_));
-    int at = ends;
+    std::vector<int> next(static_cast<std::size_t>(program_->Size()));
+    int at = program_->EndsOutOf();
     for (const int place : order) {
         next[static_cast<std::size_t>(at)] = place;
         at = place;
     }
-    next[static_cast<std::size_t>(at)] = ends;
+    next[static_cast<std::size_t>(at)] = program_->EndsInto();
+    if (program_->SplitEnds())
+        next[static_cast<std::size_t>(program_->EndsInto())] = program_->EndsOutOf();
     Keep(std::move(next));
 }
 
 std::int64_t TLinearProgramBound::Root(std::int64_t limit)
 {
-    if (!program_)
-        program_ = std::make_unique<TLinearProgram>(legs_, control_);
     program_->FixTo(0, -1);
     TNode &root = nodes_[0];
-    root.first = n_ - 1;
+    root.first = program_->EndsInto();
     root.fixedUnits = 0;
     return Solve(root, kRootRounds, limit);
 }
@@ -179,6 +188,6 @@ std::int64_t TLinearProgramBound::Enter(int depth, int place, std::int64_t limit
     TNode &child = nodes_[static_cast<std::size_t>(depth + 1)];
     program_->FixTo(static_cast<std::size_t>(depth), program_->Present(place, parent.first));
     child.first = place;
-    child.fixedUnits = parent.fixedUnits + legs_.Units(place, parent.first);
+    child.fixedUnits = parent.fixedUnits + program_->Units(place, parent.first);
     return Solve(child, kNodeRounds, limit);
 }
