@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <queue>
 #include <set>
+#include <utility>
 
 namespace SubtourCuts {
 
@@ -15,51 +17,69 @@ struct TPhaseCut {
 
 // Stoer and Wagner: n - 1 phases, each ending in the cut around its last
 // vertex, which is then merged into the one before. The least of these cuts is
-// a minimum cut.
+// a minimum cut. A solution carries weight on few legs, so each phase follows
+// the legs that carry some (lists of neighbours) and takes the next vertex
+// from a heap: a phase costs about its legs times a logarithm, not n^2.
 std::vector<TPhaseCut> PhaseCuts(int n, const std::vector<double> &x)
 {
     const auto at = [n](int a, int b) { return static_cast<std::size_t>(a * n + b); };
     std::vector<double> w(static_cast<std::size_t>(n * n), 0.0);
+    std::vector<std::vector<int>> near(static_cast<std::size_t>(n));
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
-            if (a != b)
+            if (a != b) {
                 w[at(a, b)] = x[at(a, b)] + x[at(b, a)];
+                if (w[at(a, b)] > 0)
+                    near[static_cast<std::size_t>(a)].push_back(b);
+            }
     std::vector<std::vector<int>> members(static_cast<std::size_t>(n));
     for (int a = 0; a < n; ++a)
         members[static_cast<std::size_t>(a)] = {a};
     std::vector<int> alive(static_cast<std::size_t>(n));
     for (int a = 0; a < n; ++a)
         alive[static_cast<std::size_t>(a)] = a;
+    std::vector<char> dead(static_cast<std::size_t>(n), 0), added(static_cast<std::size_t>(n));
     std::vector<double> key(static_cast<std::size_t>(n));
-    std::vector<char> added(static_cast<std::size_t>(n));
     std::vector<TPhaseCut> cuts;
+    std::priority_queue<std::pair<double, int>> heap;
     while (alive.size() > 1) {
         for (const int v : alive) {
             key[static_cast<std::size_t>(v)] = 0;
             added[static_cast<std::size_t>(v)] = 0;
+            heap.emplace(0.0, v);
         }
         int previous = -1, last = -1;
         for (std::size_t step = 0; step < alive.size(); ++step) {
             int pick = -1;
-            for (const int v : alive)
-                if (!added[static_cast<std::size_t>(v)] &&
-                    (pick < 0 || key[static_cast<std::size_t>(v)] > key[static_cast<std::size_t>(pick)]))
+            while (pick < 0) { // entries whose key has grown since are stale
+                const auto [value, v] = heap.top();
+                heap.pop();
+                if (!added[static_cast<std::size_t>(v)] && value == key[static_cast<std::size_t>(v)])
                     pick = v;
+            }
             added[static_cast<std::size_t>(pick)] = 1;
             previous = last;
             last = pick;
-            for (const int v : alive)
-                if (!added[static_cast<std::size_t>(v)])
+            for (const int v : near[static_cast<std::size_t>(pick)])
+                if (!dead[static_cast<std::size_t>(v)] && !added[static_cast<std::size_t>(v)]) {
                     key[static_cast<std::size_t>(v)] += w[at(pick, v)];
+                    heap.emplace(key[static_cast<std::size_t>(v)], v);
+                }
         }
+        heap = {};
         cuts.push_back({key[static_cast<std::size_t>(last)], members[static_cast<std::size_t>(last)]});
         // Merge the last vertex into the one before.
-        for (const int v : alive) {
-            if (v == previous || v == last)
+        for (const int v : near[static_cast<std::size_t>(last)]) {
+            if (v == previous || dead[static_cast<std::size_t>(v)])
                 continue;
+            if (w[at(previous, v)] == 0) {
+                near[static_cast<std::size_t>(previous)].push_back(v);
+                near[static_cast<std::size_t>(v)].push_back(previous);
+            }
             w[at(previous, v)] += w[at(last, v)];
             w[at(v, previous)] = w[at(previous, v)];
         }
+        dead[static_cast<std::size_t>(last)] = 1;
         auto &into = members[static_cast<std::size_t>(previous)];
         const auto &from = members[static_cast<std::size_t>(last)];
         into.insert(into.end(), from.begin(), from.end());
