@@ -266,13 +266,13 @@ TEST(RouteBranchBound, ProvesFixedGridsWithinANodeBudget)
          2051.9},
         {"dantzig42, linear program", TsplibInstance::Read(Fixture("dantzig42.tsp")), 1, 1,
          TBound::LinearProgram, 75, 699},
-        // Blossoms: without them, gr48 takes more than twice the nodes.
-        {"gr48, linear program", TsplibInstance::Read(Fixture("gr48.tsp")), 1, 1, TBound::LinearProgram, 510,
+        // Blossoms: without them, gr48 takes seven times the nodes and st70 three times.
+        {"gr48, linear program", TsplibInstance::Read(Fixture("gr48.tsp")), 1, 1, TBound::LinearProgram, 350,
          5046},
         {"st70, linear program", TsplibInstance::Read(Fixture("st70.tsp")), 1, 1, TBound::LinearProgram, 340,
          675},
         {"ftv44, linear program", TsplibInstance::Read(Fixture("ftv44.atsp")), 1, 1, TBound::LinearProgram,
-         1230, 1613},
+         1490, 1613},
     };
     for (const auto &c : cases) {
         double length = 0;

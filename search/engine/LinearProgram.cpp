@@ -418,14 +418,13 @@ bool TLinearProgram::Separate()
     const std::size_t before = rows_.size();
     for (const auto &set : SubtourCuts::Violated(n, x, kCutTolerance, kCutsPerRound))
         rows_.push_back(Row({set}, false, 1));
-    if (rows_.size() == before)
-        for (const auto &blossom : BlossomCuts::Violated(n, x, kCutTolerance, kCutsPerRound)) {
-            std::vector<std::vector<int>> sets{blossom.handle};
-            for (const auto &[inside, outside] : blossom.teeth)
-                sets.push_back({inside, outside});
-            const auto t = static_cast<std::int64_t>(blossom.teeth.size());
-            rows_.push_back(Row(sets, true, 3 * t + 1));
-        }
+    for (const auto &blossom : BlossomCuts::Violated(n, x, kCutTolerance, kCutsPerRound)) {
+        std::vector<std::vector<int>> sets{blossom.handle};
+        for (const auto &[inside, outside] : blossom.teeth)
+            sets.push_back({inside, outside});
+        const auto t = static_cast<std::int64_t>(blossom.teeth.size());
+        rows_.push_back(Row(sets, true, 3 * t + 1));
+    }
     if (rows_.size() == before)
         return false;
     AddRows(before);

@@ -6,8 +6,8 @@
 // The model. The free places and the fixed ends (one node, index m of
 // TLegUnits) form a directed cycle, every route being one: a variable per leg
 // a -> b in [0, 1], one leg out of and one into every node, for each set S
-// found by SubtourCuts at least one leg out of S, and where no such set is
-// broken, the blossoms found by BlossomCuts (legs counted both ways). Legs cost
+// found by SubtourCuts at least one leg out of S, and the blossoms found by
+// BlossomCuts (legs counted both ways). Legs cost
 // their TLegUnits units less a price per row and per column (the cheapest leg
 // out of each node, then into it), which changes every route by the same whole
 // number, Constant(), and keeps the solver's numbers small where every leg is
@@ -92,8 +92,8 @@ public:
     // `cutoff`; where there is no solution, it stops once the solver's ray
     // proves the cutoff.
     bool Solve(double cutoff, bool stopAtCutoff = true);
-    // Adds the sets that the solution leaves too loosely connected, or where
-    // there are none, the blossoms it breaks; false when there are neither.
+    // Adds the sets that the solution leaves too loosely connected and the
+    // blossoms it breaks; false when there are neither.
     bool Separate();
     // Drops cuts that the solution does not meet tightly, once there are many.
     void Purge();
