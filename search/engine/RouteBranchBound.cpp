@@ -184,8 +184,10 @@ std::unique_ptr<TPrefixBound> TRouteBranchBound::LinearProgram()
     auto program = std::make_unique<TLinearProgramBound>(*legs_, control_);
     program->OnLength([this](const std::vector<int> &order) { return frame_.OrderLength(order); });
     program->OnRootRound([this](std::int64_t units) {
-        if (!control_.Cancelled())
-            control_.RaiseLowerBound(std::min(bestLength_, legs_->LengthOf(units)));
+        if (control_.Cancelled())
+            return;
+        rootBound_ = std::max(rootBound_, std::min(bestLength_, legs_->LengthOf(units)));
+        control_.RaiseLowerBound(rootBound_);
     });
     return program;
 }

@@ -73,7 +73,8 @@ public:
     std::uint64_t Nodes() const { return nodes_; }
     // Simplex iterations of the linear program, after Run.
     std::uint64_t Iterations() const { return iterations_; }
-    // The length no route falls below, proven at the root (-infinity without a bound).
+    // The length no route falls below, proven at the root (-infinity without a
+    // bound), by the linear program with its branch and cut there as far as it got.
     double RootBound() const { return rootBound_; }
     // Makes Run stop, with an empty order, once its work passes `work` (0: never).
     // Its progress then runs with the larger of its share of the tree and the share of `work` done.
