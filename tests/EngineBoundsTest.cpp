@@ -148,6 +148,22 @@ std::unique_ptr<TPrefixBound> MakeBound(TBound kind, const TLegUnits &legs, cons
     }
 }
 
+// Whole distances below `range`, as long both ways on half of the grids.
+TDistanceMatrix SmallGrid(std::mt19937 &rng, int places, unsigned range)
+{
+    TDistanceMatrix d(places);
+    const bool symmetric = rng() % 2 == 0;
+    for (int a = 0; a < places; ++a)
+        for (int b = 0; b < places; ++b)
+            if (a != b && (!symmetric || a < b)) {
+                const double v = static_cast<double>(rng() % range);
+                d.SetLeg(a, b, v);
+                if (symmetric)
+                    d.SetLeg(b, a, v);
+            }
+    return d;
+}
+
 // The fewest units of a beginning: from the ends through every open place into `first`.
 std::int64_t ShortestBeginning(const TLegUnits &legs, std::vector<int> open, int first)
 {
@@ -177,16 +193,7 @@ TEST(PrefixBounds, NeverExceedTheShortestCompletion)
     std::mt19937 rng(5);
     for (int grid = 0; grid < 120; ++grid) {
         const int places = 3 + static_cast<int>(rng() % 6);
-        TDistanceMatrix d(places);
-        const bool symmetric = rng() % 2 == 0;
-        for (int a = 0; a < places; ++a)
-            for (int b = 0; b < places; ++b)
-                if (a != b && (!symmetric || a < b)) {
-                    const double v = static_cast<double>(rng() % (grid % 3 == 0 ? 3 : 100));
-                    d.SetLeg(a, b, v);
-                    if (symmetric)
-                        d.SetLeg(b, a, v);
-                }
+        const TDistanceMatrix d = SmallGrid(rng, places, grid % 3 == 0 ? 3 : 100);
         const int s = static_cast<int>(rng() % 3), t = static_cast<int>(rng() % 3);
         const TRouteFrame frame(d, s, t);
         const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
@@ -303,24 +310,15 @@ TEST(ExactRouteEngine, ProvesPublishedOptimaOfPublicInstances)
 
 // The branch and cut over legs, on small grids of every shape, with and
 // without the last leg fixed: it refutes a limit below the shortest route
-// (with a bound no route falls below), and below any limit it is not refuted
-// at it finds a route within it.
+// (with a bound no route falls below), and within any limit it does not
+// refute it finds a route.
 TEST(LegBranching, FindsARouteWithinTheLimitOrProvesThereIsNone)
 {
     std::mt19937 rng(11);
     std::uint64_t split = 0; // searches that needed more than their first node
     for (int grid = 0; grid < 150; ++grid) {
         const int places = 4 + static_cast<int>(rng() % 6);
-        TDistanceMatrix d(places);
-        const bool symmetric = rng() % 2 == 0;
-        for (int a = 0; a < places; ++a)
-            for (int b = 0; b < places; ++b)
-                if (a != b && (!symmetric || a < b)) {
-                    const double v = static_cast<double>(rng() % (grid % 3 == 0 ? 4 : 100));
-                    d.SetLeg(a, b, v);
-                    if (symmetric)
-                        d.SetLeg(b, a, v);
-                }
+        const TDistanceMatrix d = SmallGrid(rng, places, grid % 3 == 0 ? 4 : 100);
         const TRouteFrame frame(d, static_cast<int>(rng() % 3), static_cast<int>(rng() % 3));
         const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
         const TSearchControl control;
