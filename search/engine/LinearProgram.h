@@ -4,7 +4,10 @@
 // work on one such program.
 //
 // The model. The free places and the fixed ends (one node, index m of
-// TLegUnits) form a directed cycle, every route being one: a variable per leg
+// TLegUnits; or, where only the ends make legs differ both ways, two: the
+// start S and the destination D, with the leg between them taken one way or
+// the other by every route, so that a route read backwards has the same
+// units) form a directed cycle, every route being one: a variable per leg
 // a -> b in [0, 1], one leg out of and one into every node, for each set S
 // found by SubtourCuts at least one leg out of S, and the blossoms found by
 // BlossomCuts (legs counted both ways). Legs cost
