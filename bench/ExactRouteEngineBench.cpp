@@ -204,7 +204,9 @@ const TFirstRouteCase kFirstRouteCases[] = {
     {"kro124p.atsp", TKind::RandomAsymmetric, 0, 36230},
     {"ftv170.atsp", TKind::RandomAsymmetric, 0, 2755},
     {"berlin52.tsp", TKind::Plane, 0, 7542},
+    {"kroB150.tsp", TKind::Plane, 0, 26130},
     {"pr152.tsp", TKind::Plane, 0, 73682},
+    {"si175.tsp", TKind::Plane, 0, 21407},
     {"rat195.tsp", TKind::Plane, 0, 2323},
     {"kroA200.tsp", TKind::Plane, 0, 29368},
 };
