@@ -25,6 +25,23 @@ void TLegBranching::Collect(std::function<double(const std::vector<int> &)> leng
     most_ = most;
 }
 
+void TLegBranching::Narrow(bool take, const std::vector<int> &columns)
+{
+    if (take) {
+        program_.Require(columns);
+    } else {
+        for (const int column : columns)
+            program_.Exclude(column);
+    }
+    path_.emplace_back(take, columns);
+}
+
+void TLegBranching::Replay(const TPath &path)
+{
+    for (const auto &[take, columns] : path)
+        Narrow(take, columns);
+}
+
 std::vector<std::vector<int>> TLegBranching::Collected() const
 {
     std::vector<std::vector<int>> routes;
@@ -57,20 +74,23 @@ TLegBranching::TResult TLegBranching::Keep(std::size_t depth)
     const std::vector<std::vector<int>> parts = Parts();
     const std::size_t mark = program_.Mark();
     std::int64_t least = kNone;
+    const std::size_t steps = path_.size();
     for (const std::vector<int> &part : parts) {
-        const std::size_t before = program_.Mark();
-        for (const int column : part)
-            program_.Exclude(column);
+        const std::size_t before = program_.Mark(), taken = path_.size();
+        Narrow(false, part);
         const TResult child = Node(depth + 1);
         program_.Undo(before);
+        path_.resize(taken);
         if (child.outcome != TOutcome::Refuted) {
             program_.Undo(mark);
+            path_.resize(steps);
             return child;
         }
         least = std::min(least, child.bound);
-        program_.Require(part);
+        Narrow(true, part);
     }
     program_.Undo(mark);
+    path_.resize(steps);
     return {TOutcome::Refuted, least};
 }
 
@@ -98,6 +118,7 @@ TLegBranching::TResult TLegBranching::Run(std::int64_t limit)
     limit_ = limit;
     pending_.clear();
     collected_.clear();
+    recorded_.clear();
     return Node(0);
 }
 
@@ -113,7 +134,9 @@ std::int64_t TLegBranching::UnitsOf(TLinearProgram::TWide value) const
 // the limit, Found for a route within it, Split where the node stays open.
 TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
 {
-    const double cutoff = static_cast<double>(limit_ - program_.Constant()) + 0.5;
+    // Recording, a node is solved as far as the recording limit.
+    const std::int64_t target = std::max(limit_, within_);
+    const double cutoff = static_cast<double>(target - program_.Constant()) + 0.5;
     for (int round = 0;; ++round) {
         // Where the cutoff stopped the solver short of a bound that proves it, on to the optimum.
         bool solved = program_.Solve(cutoff);
@@ -121,13 +144,19 @@ TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
             if (control_.Cancelled())
                 return TStep::Unknown;
             bound = UnitsOf(solved ? program_.Evaluate(nullptr) : program_.EvaluateRay());
-            if (bound > limit_)
+            if (bound > target)
                 return TStep::Refuted;
             if (solved)
                 break;
-            if (last)
-                return TStep::Unknown; // the solver said no solution, its numbers did not prove it
+            if (last) // the solver said no solution, its numbers did not prove it
+                return bound > limit_ ? TStep::Refuted : TStep::Unknown;
             solved = program_.Solve(cutoff, false);
+        }
+        // Cut off, but it may hold a route within the recording limit: cuts may still show it does not.
+        if (bound > limit_) {
+            if (round + 1 >= kRounds || !program_.Separate())
+                return TStep::Refuted;
+            continue;
         }
         const bool integral = program_.Integral();
         if (!program_.Separate())
@@ -149,6 +178,8 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth)
     std::int64_t bound = 0;
     switch (Bounded(bound)) {
     case TStep::Refuted:
+        if (bound <= within_)
+            recorded_.push_back(path_);
         return {TOutcome::Refuted, bound};
     case TStep::Found:
         return length_ ? Keep(depth) : TResult{TOutcome::Found, bound};
@@ -171,15 +202,11 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth)
     // The likelier side first, so that a route within the limit turns up soon.
     for (const bool take : {carried >= 0.5, carried < 0.5}) {
         pending_[depth] = take == (carried >= 0.5) ? bound : kNone;
-        const std::size_t mark = program_.Mark();
-        if (take) {
-            program_.Require(split);
-        } else {
-            for (const int column : split)
-                program_.Exclude(column);
-        }
+        const std::size_t mark = program_.Mark(), steps = path_.size();
+        Narrow(take, split);
         const TResult child = Node(depth + 1);
         program_.Undo(mark);
+        path_.resize(steps);
         if (child.outcome != TOutcome::Refuted) {
             pending_[depth] = kNone;
             return child;

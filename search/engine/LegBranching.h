@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class TLegBranching {
@@ -55,6 +56,15 @@ public:
 
     // Gives up (Open) once it has taken more nodes than this (0: never).
     void LimitNodes(std::uint64_t most) { mostNodes_ = most; }
+    // Refuting, keeps the narrowing of each node it cuts off that may still
+    // hold a route of at most `within` units (it solves such nodes as far as
+    // that limit): the nodes that collecting within it must look below.
+    void Record(std::int64_t within) { within_ = within; }
+    // A node's narrowing: per split, its columns and whether they were taken or left out.
+    using TPath = std::vector<std::pair<bool, std::vector<int>>>;
+    const std::vector<TPath> &Recorded() const { return recorded_; }
+    // Narrows the program as a recorded node was, for a search below it; undone with the program's Undo.
+    void Replay(const TPath &path);
 
     TResult Run(std::int64_t limit);
     // After Found: the route, as the node after each node of the program.
@@ -78,7 +88,8 @@ private:
     std::vector<int> Split() const; // the columns to split on; none where nothing is fractional
     bool TakeRoute();               // the integral solution as a route, when it is one within the limit
     void Report(std::int64_t current);
-    TResult Keep(std::size_t depth);             // collecting: the route found, then the rest of the node
+    TResult Keep(std::size_t depth); // collecting: the route found, then the rest of the node
+    void Narrow(bool take, const std::vector<int> &columns); // on the program and the path
     std::vector<std::vector<int>> Parts() const; // the route's legs to split the rest of its node by
 
     TLinearProgram &program_;
@@ -92,4 +103,7 @@ private:
     std::vector<std::pair<std::int64_t, std::vector<int>>> collected_; // units and route
     std::vector<std::int64_t> pending_; // per depth: the bound of a node whose second branch is to come
     std::uint64_t nodes_ = 0, mostNodes_ = 0;
+    std::int64_t within_ = std::numeric_limits<std::int64_t>::min(); // recording: see Record
+    TPath path_;
+    std::vector<TPath> recorded_;
 };

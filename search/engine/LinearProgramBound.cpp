@@ -63,13 +63,22 @@ std::int64_t TLinearProgramBound::Solve(TNode &node, int rounds, std::int64_t li
 std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, std::int64_t limit)
 {
     TLegBranching branching(*program_, legs_, control_);
-    if (&node == &nodes_[0] && rootRound_)
+    const bool root = &node == &nodes_[0];
+    if (root && rootRound_)
         branching.OnBound(rootRound_);
     const std::int64_t routeLimit = std::min(limit + node.fixedUnits, kClamp);
+    // At the root, what collecting one unit beyond the limit must look below.
+    if (root && length_)
+        branching.Record(routeLimit + 1);
     const TLegBranching::TResult result = branching.Run(routeLimit);
     branchNodes_ += branching.Nodes();
-    if (result.outcome == TLegBranching::TOutcome::Refuted)
+    if (result.outcome == TLegBranching::TOutcome::Refuted) {
+        if (root && length_) {
+            recorded_ = branching.Recorded();
+            recordedWithin_ = routeLimit + 1;
+        }
         return std::max(bound, result.bound - node.fixedUnits);
+    }
     if (result.outcome == TLegBranching::TOutcome::Found) {
         found_ = OrderOf(branching.Route());
         Keep(branching.Route());
@@ -78,23 +87,46 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
 }
 
 // Every route within the limit, or where there are too many, some of them.
+// Every route within the limit, or where there are too many, some of them:
+// below the nodes that the root's last refutation recorded, where it recorded
+// as far as the limit, else below the root.
 TLinearProgramBound::TRoutes TLinearProgramBound::Collect(std::int64_t limit,
                                                           std::vector<std::vector<int>> &orders)
 {
     orders.clear();
     if (!length_ || !branching_)
         return TRoutes::None;
-    program_->FixTo(0, -1);
-    TLegBranching branching(*program_, legs_, control_);
-    branching.Collect([this](const std::vector<int> &next) { return length_(OrderOf(next)); }, kMostRoutes);
-    branching.LimitNodes(kCollectNodes * branchNodes_ + 64);
-    const TLegBranching::TResult result = branching.Run(limit);
-    branchNodes_ += branching.Nodes();
-    for (const std::vector<int> &next : branching.Collected()) {
-        orders.push_back(OrderOf(next));
-        Keep(next);
+    const std::vector<TLegBranching::TPath> below =
+        limit <= recordedWithin_ ? recorded_ : std::vector<TLegBranching::TPath>{{}};
+    const std::uint64_t most = kCollectNodes * branchNodes_ + 64;
+    std::uint64_t spent = 0;
+    std::vector<std::pair<std::int64_t, std::vector<int>>> found; // units and route
+    bool all = true;
+    for (const TLegBranching::TPath &path : below) {
+        program_->FixTo(0, -1);
+        TLegBranching branching(*program_, legs_, control_);
+        branching.Collect([this](const std::vector<int> &next) { return length_(OrderOf(next)); },
+                          kMostRoutes);
+        branching.LimitNodes(most - std::min(most - 1, spent));
+        branching.Replay(path);
+        const TLegBranching::TResult result = branching.Run(limit);
+        spent += branching.Nodes();
+        for (const std::vector<int> &next : branching.Collected()) {
+            Keep(next);
+            found.emplace_back(known_.back().units, OrderOf(next));
+        }
+        limit = branching.Limit();
+        if (result.outcome != TLegBranching::TOutcome::Refuted || found.size() > kMostRoutes) {
+            all = false;
+            break;
+        }
     }
-    return result.outcome == TLegBranching::TOutcome::Refuted ? TRoutes::All : TRoutes::Some;
+    program_->FixTo(0, -1);
+    branchNodes_ += spent;
+    for (auto &[units, order] : found)
+        if (units <= limit)
+            orders.push_back(std::move(order));
+    return all ? TRoutes::All : TRoutes::Some;
 }
 
 // The free places in route order, from the node after each node: from the
@@ -170,6 +202,8 @@ void TLinearProgramBound::Known(const std::vector<int> &order)
 std::int64_t TLinearProgramBound::Root(std::int64_t limit)
 {
     program_->FixTo(0, -1);
+    recorded_ = {{}}; // until a refutation at the root records less: collecting looks below the root
+    recordedWithin_ = kClamp;
     TNode &root = nodes_[0];
     root.first = program_->EndsInto();
     root.fixedUnits = 0;
