@@ -78,7 +78,7 @@ TLegBranching::TResult TLegBranching::Keep(std::size_t depth)
     for (const std::vector<int> &part : parts) {
         const std::size_t before = program_.Mark(), taken = path_.size();
         Narrow(false, part);
-        const TResult child = Node(depth + 1);
+        const TResult child = Node(depth + 1, limit_);
         program_.Undo(before);
         path_.resize(taken);
         if (child.outcome != TOutcome::Refuted) {
@@ -119,7 +119,31 @@ TLegBranching::TResult TLegBranching::Run(std::int64_t limit)
     pending_.clear();
     collected_.clear();
     recorded_.clear();
-    return Node(0);
+    // Collecting goes depth first; refuting takes the open node of the least
+    // bound each time and dives from it for a few nodes, so that the bound it
+    // reports rises as it goes.
+    diving_ = !length_;
+    if (!diving_)
+        return Node(0, kNone);
+    const std::size_t mark = program_.Mark();
+    open_ = {{std::numeric_limits<std::int64_t>::min(), {}}};
+    std::int64_t least = kNone;
+    TResult result{TOutcome::Refuted};
+    while (!open_.empty() && result.outcome == TOutcome::Refuted) {
+        std::pop_heap(open_.begin(), open_.end(), LaterFirst);
+        const TOpen next = std::move(open_.back());
+        open_.pop_back();
+        program_.Undo(mark);
+        path_.clear();
+        Replay(next.path);
+        diveLeft_ = kDive;
+        result = Node(0, next.bound);
+        least = std::min(least, result.bound);
+    }
+    program_.Undo(mark);
+    path_.clear();
+    open_.clear();
+    return result.outcome == TOutcome::Refuted ? TResult{TOutcome::Refuted, least} : result;
 }
 
 std::int64_t TLegBranching::UnitsOf(TLinearProgram::TWide value) const
@@ -169,10 +193,16 @@ TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
     }
 }
 
-TLegBranching::TResult TLegBranching::Node(std::size_t depth)
+TLegBranching::TResult TLegBranching::Node(std::size_t depth, std::int64_t from)
 {
     if (mostNodes_ != 0 && nodes_ >= mostNodes_)
         return {TOutcome::Open};
+    if (diving_ && diveLeft_ == 0) { // the dive is over: the node waits its turn
+        open_.push_back({from, path_});
+        std::push_heap(open_.begin(), open_.end(), LaterFirst);
+        return {TOutcome::Refuted, kNone};
+    }
+    diveLeft_ -= diving_ ? 1 : 0;
     ++nodes_;
     program_.Purge();
     std::int64_t bound = 0;
@@ -191,7 +221,7 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth)
     Report(bound);
     const std::vector<int> split = Split();
     // Splits that change nothing: the numbers are off.
-    if (split.empty() || depth > static_cast<std::size_t>(kDeepest * program_.Size()))
+    if (split.empty() || path_.size() > static_cast<std::size_t>(kDeepest * program_.Size()))
         return {TOutcome::Open};
     double carried = 0;
     for (const int column : split)
@@ -204,7 +234,7 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth)
         pending_[depth] = take == (carried >= 0.5) ? bound : kNone;
         const std::size_t mark = program_.Mark(), steps = path_.size();
         Narrow(take, split);
-        const TResult child = Node(depth + 1);
+        const TResult child = Node(depth + 1, bound);
         program_.Undo(mark);
         path_.resize(steps);
         if (child.outcome != TOutcome::Refuted) {
@@ -282,5 +312,7 @@ void TLegBranching::Report(std::int64_t current)
     std::int64_t least = current;
     for (const std::int64_t pending : pending_)
         least = std::min(least, pending);
+    if (!open_.empty())
+        least = std::min(least, open_.front().bound);
     report_(least);
 }

@@ -4,7 +4,11 @@
 //
 // Each of its nodes solves the program and adds cuts for a few rounds; a node
 // whose exact bound (LinearProgram.h) exceeds the limit is cut off, one whose
-// solution is a route within the limit answers the question. Otherwise it
+// solution is a route within the limit answers the question. Refuting, it
+// takes the open node of the least bound each time (replaying its splits)
+// and dives from it for kDive nodes, leaving the rest open with their
+// parents' bounds: so the least bound of what is open, which it reports,
+// rises as the search goes on. Collecting goes depth first. Otherwise it
 // splits on the leg that carries the most doubtful fraction, nearest 1/2:
 // where every leg has as many units as the leg back, on the pair of them (at
 // least one of the two, or neither), else on the leg alone (taken or not). Such
@@ -78,12 +82,20 @@ public:
     static constexpr int kRounds = 3;
     // Splits along one path, per node of the program, beyond which it gives up.
     static constexpr int kDeepest = 4;
+    // Nodes of a dive, refuting.
+    static constexpr std::uint64_t kDive = 24;
 
 private:
     enum class TStep { Refuted, Found, Split, Unknown };
 
-    TResult Node(std::size_t depth);
-    TStep Bounded(std::int64_t &bound); // solves the node with its cuts
+    struct TOpen {
+        std::int64_t bound; // no route below it has fewer units
+        TPath path;
+    };
+    static bool LaterFirst(const TOpen &a, const TOpen &b) { return a.bound > b.bound; }
+
+    TResult Node(std::size_t depth, std::int64_t from); // `from`: its parent's bound
+    TStep Bounded(std::int64_t &bound);                 // solves the node with its cuts
     std::int64_t UnitsOf(TLinearProgram::TWide value) const;
     std::vector<int> Split() const; // the columns to split on; none where nothing is fractional
     bool TakeRoute();               // the integral solution as a route, when it is one within the limit
@@ -106,4 +118,7 @@ private:
     std::int64_t within_ = std::numeric_limits<std::int64_t>::min(); // recording: see Record
     TPath path_;
     std::vector<TPath> recorded_;
+    bool diving_ = false; // refuting: best first, diving kDive nodes at a time
+    std::uint64_t diveLeft_ = 0;
+    std::vector<TOpen> open_; // a heap, the least bound first
 };
