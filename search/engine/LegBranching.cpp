@@ -36,6 +36,17 @@ void TLegBranching::Narrow(bool take, const std::vector<int> &columns)
     path_.emplace_back(take, columns);
 }
 
+TLegBranching::TResult TLegBranching::Child(bool take, const std::vector<int> &columns, std::size_t depth,
+                                            std::int64_t from)
+{
+    const std::size_t mark = program_.Mark(), steps = path_.size();
+    Narrow(take, columns);
+    const TResult child = Node(depth + 1, from);
+    program_.Undo(mark);
+    path_.resize(steps);
+    return child;
+}
+
 void TLegBranching::Replay(const TPath &path)
 {
     for (const auto &[take, columns] : path)
@@ -63,11 +74,8 @@ TLegBranching::TResult TLegBranching::Keep(std::size_t depth)
         routes.push_back(std::move(back));
     }
     for (auto &next : routes) {
-        std::int64_t units = 0;
-        for (std::size_t a = 0; a < next.size(); ++a)
-            units += program_.Units(static_cast<int>(a), next[a]);
         limit_ = std::min(limit_, legs_.UnitsWithin(length_(next)));
-        collected_.emplace_back(units, std::move(next));
+        collected_.emplace_back(program_.RouteUnits(next), std::move(next));
     }
     if (collected_.size() > most_)
         return {TOutcome::Open};
@@ -76,11 +84,7 @@ TLegBranching::TResult TLegBranching::Keep(std::size_t depth)
     std::int64_t least = kNone;
     const std::size_t steps = path_.size();
     for (const std::vector<int> &part : parts) {
-        const std::size_t before = program_.Mark(), taken = path_.size();
-        Narrow(false, part);
-        const TResult child = Node(depth + 1, limit_);
-        program_.Undo(before);
-        path_.resize(taken);
+        const TResult child = Child(false, part, depth, limit_);
         if (child.outcome != TOutcome::Refuted) {
             program_.Undo(mark);
             path_.resize(steps);
@@ -146,14 +150,6 @@ TLegBranching::TResult TLegBranching::Run(std::int64_t limit)
     return result.outcome == TOutcome::Refuted ? TResult{TOutcome::Refuted, least} : result;
 }
 
-std::int64_t TLegBranching::UnitsOf(TLinearProgram::TWide value) const
-{
-    constexpr std::int64_t kClamp = std::int64_t{1} << 62;
-    const TLinearProgram::TWide units = -((-value) >> TLinearProgram::kDualBits); // rounded up: whole units
-    return static_cast<std::int64_t>(
-        std::clamp<TLinearProgram::TWide>(units + program_.Constant(), -kClamp, kClamp));
-}
-
 // Solving and adding cuts for a few rounds: Refuted where the bound exceeds
 // the limit, Found for a route within it, Split where the node stays open.
 TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
@@ -167,7 +163,7 @@ TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
         for (const bool last : {false, true}) {
             if (control_.Cancelled())
                 return TStep::Unknown;
-            bound = UnitsOf(solved ? program_.Evaluate(nullptr) : program_.EvaluateRay());
+            bound = program_.UnitsOf(solved ? program_.Evaluate(nullptr) : program_.EvaluateRay());
             if (bound > target)
                 return TStep::Refuted;
             if (solved)
@@ -232,11 +228,7 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth, std::int64_t from)
     // The likelier side first, so that a route within the limit turns up soon.
     for (const bool take : {carried >= 0.5, carried < 0.5}) {
         pending_[depth] = take == (carried >= 0.5) ? bound : kNone;
-        const std::size_t mark = program_.Mark(), steps = path_.size();
-        Narrow(take, split);
-        const TResult child = Node(depth + 1, bound);
-        program_.Undo(mark);
-        path_.resize(steps);
+        const TResult child = Child(take, split, depth, bound);
         if (child.outcome != TOutcome::Refuted) {
             pending_[depth] = kNone;
             return child;
@@ -281,15 +273,13 @@ bool TLegBranching::TakeRoute()
     const double *x = program_.Solution();
     const int n = program_.Size();
     std::vector<int> next(static_cast<std::size_t>(n), -1);
-    std::int64_t units = 0;
     for (int column = 0; column < program_.Columns(); ++column) {
         if (x[column] < 0.5)
             continue;
-        const int a = program_.From(column), b = program_.To(column);
+        const int a = program_.From(column);
         if (next[static_cast<std::size_t>(a)] >= 0)
             return false;
-        next[static_cast<std::size_t>(a)] = b;
-        units += program_.Units(a, b);
+        next[static_cast<std::size_t>(a)] = program_.To(column);
     }
     // One cycle through every node.
     int at = 0, steps = 0;
@@ -297,7 +287,7 @@ bool TLegBranching::TakeRoute()
         at = next[static_cast<std::size_t>(at)];
         ++steps;
     } while (at > 0 && steps <= n);
-    if (at != 0 || steps != n || units > limit_)
+    if (at != 0 || steps != n || program_.RouteUnits(next) > limit_)
         return false;
     route_ = std::move(next);
     return true;

@@ -96,12 +96,13 @@ private:
 
     TResult Node(std::size_t depth, std::int64_t from); // `from`: its parent's bound
     TStep Bounded(std::int64_t &bound);                 // solves the node with its cuts
-    std::int64_t UnitsOf(TLinearProgram::TWide value) const;
     std::vector<int> Split() const; // the columns to split on; none where nothing is fractional
     bool TakeRoute();               // the integral solution as a route, when it is one within the limit
     void Report(std::int64_t current);
     TResult Keep(std::size_t depth); // collecting: the route found, then the rest of the node
     void Narrow(bool take, const std::vector<int> &columns); // on the program and the path
+    // The node below: narrowed by `columns` taken or left out, searched, and the narrowing undone.
+    TResult Child(bool take, const std::vector<int> &columns, std::size_t depth, std::int64_t from);
     std::vector<std::vector<int>> Parts() const; // the route's legs to split the rest of its node by
 
     TLinearProgram &program_;

@@ -123,26 +123,7 @@ TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &cont
                         rowBound.data());
     const TCancelHandler handler(control);
     model_->passInEventHandler(&handler);
-    // The first columns: the cheapest legs out of and into each node.
-    const int keep = std::min(n - 1, kFirstLegs);
-    std::vector<char> chosen(static_cast<std::size_t>(n * n), 0);
-    std::vector<int> first, others(static_cast<std::size_t>(n));
-    for (const bool outOf : {true, false}) {
-        for (int a = 0; a < n; ++a) {
-            others.clear();
-            for (int b = 0; b < n; ++b)
-                if (b != a)
-                    others.push_back(b);
-            const auto leg = [&](int b) { return outOf ? a * n + b : b * n + a; };
-            std::partial_sort(others.begin(), others.begin() + keep, others.end(), [&](int b, int c) {
-                return cost_[static_cast<std::size_t>(leg(b))] < cost_[static_cast<std::size_t>(leg(c))];
-            });
-            for (int k = 0; k < keep; ++k)
-                if (!chosen[static_cast<std::size_t>(leg(others[static_cast<std::size_t>(k)]))]++)
-                    first.push_back(leg(others[static_cast<std::size_t>(k)]));
-        }
-    }
-    AddColumns(first);
+    Widen(); // the first columns: the cheapest legs out of and into each node
     if (SplitEnds()) {
         // Every route joins S and D: a row that no narrowing undoes and no purge drops.
         Present(start_, dest_);
@@ -157,6 +138,20 @@ TLinearProgram::~TLinearProgram() = default;
 const double *TLinearProgram::Solution() const { return model_->primalColumnSolution(); }
 double TLinearProgram::Lower(int column) const { return model_->columnLower()[column]; }
 double TLinearProgram::Upper(int column) const { return model_->columnUpper()[column]; }
+
+std::int64_t TLinearProgram::RouteUnits(const std::vector<int> &next) const
+{
+    std::int64_t units = 0;
+    for (int a = 0; a < n_; ++a)
+        units += Units(a, next[static_cast<std::size_t>(a)]);
+    return units;
+}
+
+std::int64_t TLinearProgram::UnitsOf(TWide value, std::int64_t fixed) const
+{
+    const TWide units = -((-value) >> kDualBits) + constant_ - fixed;
+    return static_cast<std::int64_t>(std::clamp<TWide>(units, -kClamp, kClamp));
+}
 int TLinearProgram::Present(int a, int b)
 {
     if (Column(a, b) < 0)
@@ -204,24 +199,32 @@ void TLinearProgram::AddColumns(const std::vector<int> &legs)
 bool TLinearProgram::Price()
 {
     const int n = n_;
-    const double *y = model_->dualRowSolution();
+    const std::vector<double> dual = OnLegs(model_->dualRowSolution());
     std::vector<double> d(static_cast<std::size_t>(n * n), 0.0);
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            d[static_cast<std::size_t>(a * n + b)] =
-                static_cast<double>(cost_[static_cast<std::size_t>(a * n + b)]) - y[a] - y[n + b];
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        const double dual = y[static_cast<std::size_t>(2 * n) + r];
-        if (dual != 0)
-            for (const auto &[leg, count] : rows_[r].legs)
-                d[static_cast<std::size_t>(leg)] -= dual * count;
-    }
+    for (std::size_t leg = 0; leg < d.size(); ++leg)
+        d[leg] = static_cast<double>(cost_[leg]) - dual[leg];
     std::vector<std::pair<double, int>> negative;
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
             if (a != b && Column(a, b) < 0 && d[static_cast<std::size_t>(a * n + b)] < -kPriceTolerance)
                 negative.emplace_back(d[static_cast<std::size_t>(a * n + b)], a * n + b);
     return AddMost(negative);
+}
+
+std::vector<double> TLinearProgram::OnLegs(const double *y) const
+{
+    const int n = n_;
+    std::vector<double> on(static_cast<std::size_t>(n * n), 0.0);
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            on[static_cast<std::size_t>(a * n + b)] = y[a] + y[n + b];
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const double weight = y[static_cast<std::size_t>(2 * n) + r];
+        if (weight != 0)
+            for (const auto &[leg, count] : rows_[r].legs)
+                on[static_cast<std::size_t>(leg)] += weight * count;
+    }
+    return on;
 }
 
 // Makes columns of the legs with the lowest keys, as many as kPricedPerNode per node.
@@ -341,16 +344,7 @@ bool TLinearProgram::PriceByRay()
                                 EvaluateDuals(RoundedDuals(y, ray.get(), -0x1p20), nullptr, true)
                             ? 1.0
                             : -1.0;
-    std::vector<double> along(static_cast<std::size_t>(n * n), 0.0);
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            along[static_cast<std::size_t>(a * n + b)] = ray[a] + ray[n + b];
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        const double weight = ray[static_cast<std::size_t>(2 * n) + r];
-        if (weight != 0)
-            for (const auto &[leg, count] : rows_[r].legs)
-                along[static_cast<std::size_t>(leg)] += weight * count;
-    }
+    const std::vector<double> along = OnLegs(ray.get());
     std::vector<std::pair<double, int>> stopping;
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
@@ -372,30 +366,25 @@ bool TLinearProgram::RayExceeds(double cutoff) const
 bool TLinearProgram::Widen()
 {
     const int n = n_;
-    std::vector<std::pair<double, int>> cheapest;
-    std::vector<std::pair<std::int64_t, int>> others;
+    std::vector<int> cheapest, others;
     std::vector<char> chosen(static_cast<std::size_t>(n * n), 0);
     for (const bool outOf : {true, false})
         for (int a = 0; a < n; ++a) {
+            const auto leg = [&](int b) { return static_cast<std::size_t>(outOf ? a * n + b : b * n + a); };
             others.clear();
-            for (int b = 0; b < n; ++b) {
-                const int leg = outOf ? a * n + b : b * n + a;
-                if (b != a && column_[static_cast<std::size_t>(leg)] < 0)
-                    others.emplace_back(cost_[static_cast<std::size_t>(leg)], leg);
-            }
-            const auto keep = std::min(others.size(), static_cast<std::size_t>(kFirstLegs));
-            std::partial_sort(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(keep),
-                              others.end());
-            for (std::size_t k = 0; k < keep; ++k)
-                if (!chosen[static_cast<std::size_t>(others[k].second)]++)
-                    cheapest.emplace_back(0.0, others[k].second);
+            for (int b = 0; b < n; ++b)
+                if (b != a && column_[leg(b)] < 0)
+                    others.push_back(b);
+            const auto keep = static_cast<std::ptrdiff_t>(std::min(others.size(), std::size_t{kFirstLegs}));
+            std::partial_sort(others.begin(), others.begin() + keep, others.end(),
+                              [&](int b, int c) { return cost_[leg(b)] < cost_[leg(c)]; });
+            for (std::ptrdiff_t k = 0; k < keep; ++k)
+                if (!chosen[leg(others[static_cast<std::size_t>(k)])]++)
+                    cheapest.push_back(static_cast<int>(leg(others[static_cast<std::size_t>(k)])));
         }
     if (cheapest.empty())
         return false;
-    std::vector<int> legs;
-    for (const auto &[key, leg] : cheapest)
-        legs.push_back(leg);
-    AddColumns(legs);
+    AddColumns(cheapest);
     return true;
 }
 

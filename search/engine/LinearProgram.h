@@ -66,6 +66,11 @@ public:
     int EndsOutOf() const { return start_; } // the node a route's first leg leaves
     int EndsInto() const { return dest_; }   // the node a route's last leg enters
     std::int64_t Units(int a, int b) const { return units_[static_cast<std::size_t>(a * n_ + b)]; }
+    // The units of a route, as the node after each node.
+    std::int64_t RouteUnits(const std::vector<int> &next) const;
+    // A value of Evaluate as whole units of a route (rounded up: a route has
+    // whole units), less `fixed`, clamped to +-2^62.
+    std::int64_t UnitsOf(TWide value, std::int64_t fixed = 0) const;
     // The solver's column of the leg a -> b, -1 while it has none.
     int Column(int a, int b) const { return column_[static_cast<std::size_t>(a * n_ + b)]; }
     // The leg's column, made where there is none.
@@ -138,6 +143,8 @@ private:
     bool Widen();      // adds the cheapest legs of each node that are not columns
     bool RayExceeds(double cutoff) const;
     bool AddMost(std::vector<std::pair<double, int>> &legs); // (key, leg): those of the lowest keys
+    // Per leg, what the numbers y (one per row) put on it: y of its degree rows and of the rows counting it.
+    std::vector<double> OnLegs(const double *y) const;
     TWide EvaluateDuals(const std::vector<TWide> &y, std::vector<TWide> *reduced,
                         bool columnsOnly = false) const;
     std::vector<TWide> RoundedDuals(const double *y, const double *ray, double scale) const;

@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::int64_t kClamp = std::int64_t{1} << 62;
 constexpr std::size_t kKnownRoutes = 16;
-constexpr int kDualBits = TLinearProgram::kDualBits;
 
 } // namespace
 
@@ -29,10 +28,7 @@ int TLinearProgramBound::Cuts() const { return program_->Cuts(); }
 
 std::int64_t TLinearProgramBound::PrefixUnits(const TNode &node, TWide extra) const
 {
-    const TWide scaled = node.value + extra;
-    const TWide units = -((-scaled) >> kDualBits); // rounded up: a route has whole units
-    const TWide prefix = units + program_->Constant() - node.fixedUnits;
-    return static_cast<std::int64_t>(std::clamp<TWide>(prefix, -kClamp, kClamp));
+    return program_->UnitsOf(node.value + extra, node.fixedUnits);
 }
 
 std::int64_t TLinearProgramBound::Solve(TNode &node, int rounds, std::int64_t limit)
@@ -169,8 +165,7 @@ bool TLinearProgramBound::KnownWithin(const TNode &node, std::int64_t limit) con
 void TLinearProgramBound::Keep(std::vector<int> next)
 {
     TKnownRoute route{std::move(next), 0};
-    for (int a = 0; a < program_->Size(); ++a)
-        route.units += program_->Units(a, route.next[static_cast<std::size_t>(a)]);
+    route.units = program_->RouteUnits(route.next);
     if (known_.size() == kKnownRoutes)
         known_.erase(known_.begin());
     known_.push_back(std::move(route));

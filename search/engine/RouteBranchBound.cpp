@@ -360,8 +360,11 @@ void TRouteBranchBound::Leaf()
 bool TRouteBranchBound::Improve(const std::vector<int> &order)
 {
     const double length = frame_.OrderLength(order);
+    if (!(length <= bestLength_))
+        return false;
+    // The digits only for a route as short as the best: most leaves are longer.
     const std::vector<int> digits = frame_.Digits(order);
-    if (!(length < bestLength_ || (length == bestLength_ && TRouteFrame::CounterBefore(digits, bestDigits_))))
+    if (!(length < bestLength_) && !TRouteFrame::CounterBefore(digits, bestDigits_))
         return false;
     SetBest(order, digits, length);
     control_.Offer(frame_.Route(order), length);
