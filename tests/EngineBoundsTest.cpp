@@ -5,7 +5,7 @@
 #include "TsplibInstance.h"
 #include "bench/BenchGrids.h"
 #include "search/engine/AssignmentBound.h"
-#include "search/engine/BlossomCuts.h"
+#include "search/engine/CombCuts.h"
 #include "search/engine/ExactRouteEngine.h"
 #include "search/engine/LegBranching.h"
 #include "search/engine/LinearProgram.h"
@@ -92,33 +92,60 @@ TEST(SubtourCuts, FindTheMinimumCutAndOnlySetsThatBreakTheRule)
 
 // Two triangles carrying a half on each side, joined by three legs that carry
 // 1: no set is too loosely connected, but the blossom on either triangle is
-// broken (9 < 10). Every blossom found on mixes of cycle covers is broken by
-// the mix and met by every route.
-TEST(BlossomCuts, FindBrokenBlossomsThatEveryRouteMeets)
+// broken (9 < 10). Where one of those legs becomes a square of halves hanging
+// on the first triangle at place 2, the triangle is a block, and the comb with
+// the tooth {2, 5, 6} grown into the square is broken as well. Every comb
+// found on mixes of cycle covers is broken by the mix and met by every route.
+TEST(CombCuts, FindBrokenCombsThatEveryRouteMeets)
 {
-    const int n = 6;
-    std::vector<double> x(n * n, 0.0);
-    const auto both = [&](int a, int b, double weight) { x[a * n + b] = x[b * n + a] = weight / 2; };
-    for (const auto &[a, b] : {std::pair{0, 1}, {1, 2}, {0, 2}, {3, 4}, {4, 5}, {3, 5}})
-        both(a, b, 0.5);
-    for (const auto &[a, b] : {std::pair{0, 3}, {1, 4}, {2, 5}})
-        both(a, b, 1);
-    EXPECT_TRUE(SubtourCuts::Violated(n, x, 1e-6, 100).empty());
-    const auto blossoms = BlossomCuts::Violated(n, x, 1e-6, 100);
-    ASSERT_FALSE(blossoms.empty());
-    EXPECT_EQ(blossoms[0].handle, (std::vector<int>{0, 1, 2}));
-    EXPECT_NEAR(BlossomCuts::Weight(n, x, blossoms[0]), 9, 1e-9);
+    struct TCase {
+        const char *name;
+        int n;
+        std::vector<std::pair<int, int>> halves, ones;
+        CombCuts::TComb expected;
+    };
+    const TCase cases[] = {
+        {"blossom",
+         6,
+         {{0, 1}, {1, 2}, {0, 2}, {3, 4}, {4, 5}, {3, 5}},
+         {{0, 3}, {1, 4}, {2, 5}},
+         {{0, 1, 2}, {{0, 3}, {1, 4}, {2, 5}}}},
+        {"block comb",
+         9,
+         {{0, 1}, {1, 2}, {0, 2}, {2, 5}, {2, 6}, {5, 7}, {6, 7}, {3, 4}, {4, 8}, {3, 8}},
+         {{0, 3}, {1, 4}, {5, 6}, {7, 8}},
+         {{0, 1, 2}, {{0, 3}, {1, 4}, {2, 5, 6}}}},
+    };
+    for (const auto &c : cases) {
+        std::vector<double> x(static_cast<std::size_t>(c.n * c.n), 0.0);
+        const auto both = [&](int a, int b, double weight) {
+            x[static_cast<std::size_t>(a * c.n + b)] = x[static_cast<std::size_t>(b * c.n + a)] = weight / 2;
+        };
+        for (const auto &[a, b] : c.halves)
+            both(a, b, 0.5);
+        for (const auto &[a, b] : c.ones)
+            both(a, b, 1);
+        EXPECT_TRUE(SubtourCuts::Violated(c.n, x, 1e-6, 100).empty()) << c.name;
+        const auto combs = CombCuts::Violated(c.n, x, 1e-6, 100);
+        const auto match = std::find_if(combs.begin(), combs.end(), [&](const CombCuts::TComb &comb) {
+            return comb.handle == c.expected.handle && comb.teeth == c.expected.teeth;
+        });
+        ASSERT_NE(match, combs.end()) << c.name;
+        EXPECT_NEAR(CombCuts::Weight(c.n, x, *match), 9, 1e-9) << c.name;
+    }
 
     std::mt19937 rng(47);
-    int found = 0;
+    int found = 0, wide = 0;
     for (int trial = 0; trial < 300; ++trial) {
-        const int m = 6 + static_cast<int>(rng() % 6);
+        const int m = 6 + static_cast<int>(rng() % 8);
         const std::vector<double> mix = CycleCoverMix(m, rng);
-        for (const auto &blossom : BlossomCuts::Violated(m, mix, 1e-6, 100)) {
+        for (const auto &comb : CombCuts::Violated(m, mix, 1e-6, 100)) {
             ++found;
-            const auto t = static_cast<double>(blossom.teeth.size());
-            ASSERT_TRUE(blossom.teeth.size() >= 3 && blossom.teeth.size() % 2 == 1);
-            EXPECT_LT(BlossomCuts::Weight(m, mix, blossom), 3 * t + 1 - 1e-6);
+            wide +=
+                std::any_of(comb.teeth.begin(), comb.teeth.end(), [](const auto &t) { return t.size() > 2; });
+            ASSERT_TRUE(CombCuts::IsComb(m, comb));
+            const auto t = static_cast<double>(comb.teeth.size());
+            EXPECT_LT(CombCuts::Weight(m, mix, comb), 3 * t + 1 - 1e-6);
             for (int route = 0; route < 20; ++route) {
                 std::vector<int> order(static_cast<std::size_t>(m));
                 std::iota(order.begin(), order.end(), 0);
@@ -127,11 +154,12 @@ TEST(BlossomCuts, FindBrokenBlossomsThatEveryRouteMeets)
                 for (int k = 0; k < m; ++k)
                     legs[static_cast<std::size_t>(order[static_cast<std::size_t>(k)] * m +
                                                   order[static_cast<std::size_t>((k + 1) % m)])] = 1;
-                EXPECT_GE(BlossomCuts::Weight(m, legs, blossom), 3 * t + 1);
+                EXPECT_GE(CombCuts::Weight(m, legs, comb), 3 * t + 1);
             }
         }
     }
     EXPECT_GT(found, 0);
+    EXPECT_GT(wide, 0);
 }
 
 namespace {

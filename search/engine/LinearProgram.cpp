@@ -1,6 +1,6 @@
 #include "search/engine/LinearProgram.h"
 
-#include "search/engine/BlossomCuts.h"
+#include "search/engine/CombCuts.h"
 #include "search/engine/SearchControl.h"
 #include "search/engine/SubtourCuts.h"
 
@@ -465,11 +465,10 @@ bool TLinearProgram::Separate()
     const std::size_t before = rows_.size();
     for (const auto &set : SubtourCuts::Violated(n, x, kCutTolerance, kCutsPerRound))
         rows_.push_back(Row({set}, false, 1));
-    for (const auto &blossom : BlossomCuts::Violated(n, x, kCutTolerance, kCutsPerRound)) {
-        std::vector<std::vector<int>> sets{blossom.handle};
-        for (const auto &[inside, outside] : blossom.teeth)
-            sets.push_back({inside, outside});
-        const auto t = static_cast<std::int64_t>(blossom.teeth.size());
+    for (const auto &comb : CombCuts::Violated(n, x, kCutTolerance, kCutsPerRound)) {
+        std::vector<std::vector<int>> sets{comb.handle};
+        sets.insert(sets.end(), comb.teeth.begin(), comb.teeth.end());
+        const auto t = static_cast<std::int64_t>(comb.teeth.size());
         rows_.push_back(Row(sets, true, 3 * t + 1));
     }
     if (rows_.size() == before)
@@ -584,7 +583,7 @@ TLinearProgram::TRow TLinearProgram::Row(const std::vector<std::vector<int>> &se
             row.legs.emplace_back(leg, count);
     }
     std::erase_if(row.legs, [](const std::pair<int, int> &leg) { return leg.second == 0; });
-    // Both ways, where the right-hand side and every count are even (a blossom
+    // Both ways, where the right-hand side and every count are even (a comb
     // of odd t written inside its sets: 3t + 1 less even counts), halved.
     if (bothWays && least % 2 == 0 &&
         std::all_of(row.legs.begin(), row.legs.end(), [](const auto &leg) { return leg.second % 2 == 0; })) {

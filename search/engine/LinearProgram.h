@@ -9,8 +9,8 @@
 // the other by every route, so that a route read backwards has the same
 // units) form a directed cycle, every route being one: a variable per leg
 // a -> b in [0, 1], one leg out of and one into every node, for each set S
-// found by SubtourCuts at least one leg out of S, and the blossoms found by
-// BlossomCuts (legs counted both ways). Legs cost
+// found by SubtourCuts at least one leg out of S, and the combs found by
+// CombCuts (legs counted both ways). Legs cost
 // their TLegUnits units less a price per row and per column (the cheapest leg
 // out of each node, then into it), which changes every route by the same whole
 // number, Constant(), and keeps the solver's numbers small where every leg is
@@ -110,7 +110,7 @@ public:
     double Probe(bool take, const std::vector<int> &columns, double cutoff, int iterations);
     double Value() const; // the solved program's objective
     // Adds the sets that the solution leaves too loosely connected and the
-    // blossoms it breaks; false when there are neither.
+    // combs it breaks; false when there are neither.
     bool Separate();
     // Drops cuts that the solution does not meet tightly, once there are many.
     void Purge();
