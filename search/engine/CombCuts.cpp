@@ -9,6 +9,9 @@ namespace CombCuts {
 
 namespace {
 
+// A second look counts legs within this of 0 or 1 as 0 or 1: other parts and blocks show.
+constexpr double kNearlyWhole = 0.1;
+
 // The symmetric weights, w(a, b) = x(a, b) + x(b, a), and each place's w({a}).
 class TWeights {
 public:
@@ -143,8 +146,8 @@ std::vector<int> Grow(const TWeights &w, double tolerance, int root, const std::
 // Padberg and Hong's blossoms on each part. Where two teeth would end at the
 // same place outside, that place joins the handle instead (both leave, the
 // number of teeth keeps its parity) and its own legs that carry 1 out count.
-void Blossoms(const TWeights &w, double tolerance, const std::vector<std::vector<int>> &parts, int most,
-              std::vector<TComb> &found)
+void Blossoms(const TWeights &w, double epsilon, double tolerance, const std::vector<std::vector<int>> &parts,
+              int most, std::vector<TComb> &found)
 {
     const int n = w.Size();
     for (const auto &part : parts) {
@@ -161,7 +164,7 @@ void Blossoms(const TWeights &w, double tolerance, const std::vector<std::vector
             std::vector<int> ends(static_cast<std::size_t>(n), 0);
             for (const int a : handle)
                 for (int b = 0; b < n; ++b)
-                    if (!inHandle[static_cast<std::size_t>(b)] && w(a, b) >= 1 - tolerance)
+                    if (!inHandle[static_cast<std::size_t>(b)] && w(a, b) >= 1 - epsilon)
                         ++ends[static_cast<std::size_t>(b)];
             for (int b = 0; b < n; ++b)
                 if (ends[static_cast<std::size_t>(b)] > 1) {
@@ -174,7 +177,7 @@ void Blossoms(const TWeights &w, double tolerance, const std::vector<std::vector
             continue;
         std::vector<char> used(static_cast<std::size_t>(n), 0);
         std::vector<std::vector<int>> teeth;
-        PairTeeth(w, tolerance, handle, inHandle, used, teeth);
+        PairTeeth(w, epsilon, handle, inHandle, used, teeth);
         Close(w, tolerance, std::move(handle), std::move(teeth), found);
     }
 }
@@ -215,8 +218,8 @@ void Blocks(const std::vector<std::vector<int>> &adjacent, std::vector<std::vect
 
 // Block combs: each block, and each union of two blocks that share a place,
 // as the handle.
-void BlockCombs(const TWeights &w, double tolerance, const std::vector<std::vector<int>> &adjacent, int most,
-                std::vector<TComb> &found)
+void BlockCombs(const TWeights &w, double epsilon, double tolerance,
+                const std::vector<std::vector<int>> &adjacent, int most, std::vector<TComb> &found)
 {
     const int n = w.Size();
     std::vector<std::vector<int>> blocks;
@@ -258,7 +261,7 @@ void BlockCombs(const TWeights &w, double tolerance, const std::vector<std::vect
                 used[static_cast<std::size_t>(u)] = 1;
             teeth.push_back(std::move(tooth));
         }
-        PairTeeth(w, tolerance, handle, inHandle, used, teeth);
+        PairTeeth(w, epsilon, handle, inHandle, used, teeth);
         Close(w, tolerance, std::move(handle), std::move(teeth), found);
     }
 }
@@ -301,28 +304,30 @@ bool IsComb(int n, const TComb &comb)
 std::vector<TComb> Violated(int n, const std::vector<double> &x, double tolerance, int most)
 {
     const TWeights w(n, x);
-    std::vector<std::vector<int>> adjacent(static_cast<std::size_t>(n)), parts;
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            if (b != a && w(a, b) > tolerance && w(a, b) < 1 - tolerance)
-                adjacent[static_cast<std::size_t>(a)].push_back(b);
-    std::vector<char> seen(static_cast<std::size_t>(n), 0);
-    for (int root = 0; root < n; ++root) {
-        if (seen[static_cast<std::size_t>(root)])
-            continue;
-        std::vector<int> part{root};
-        seen[static_cast<std::size_t>(root)] = 1;
-        for (std::size_t k = 0; k < part.size(); ++k)
-            for (const int b : adjacent[static_cast<std::size_t>(part[k])])
-                if (!seen[static_cast<std::size_t>(b)]) {
-                    seen[static_cast<std::size_t>(b)] = 1;
-                    part.push_back(b);
-                }
-        parts.push_back(std::move(part));
-    }
     std::vector<TComb> found;
-    Blossoms(w, tolerance, parts, most, found);
-    BlockCombs(w, tolerance, adjacent, most, found);
+    for (const double epsilon : {tolerance, kNearlyWhole}) {
+        std::vector<std::vector<int>> adjacent(static_cast<std::size_t>(n)), parts;
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b)
+                if (b != a && w(a, b) > epsilon && w(a, b) < 1 - epsilon)
+                    adjacent[static_cast<std::size_t>(a)].push_back(b);
+        std::vector<char> seen(static_cast<std::size_t>(n), 0);
+        for (int root = 0; root < n; ++root) {
+            if (seen[static_cast<std::size_t>(root)])
+                continue;
+            std::vector<int> part{root};
+            seen[static_cast<std::size_t>(root)] = 1;
+            for (std::size_t k = 0; k < part.size(); ++k)
+                for (const int b : adjacent[static_cast<std::size_t>(part[k])])
+                    if (!seen[static_cast<std::size_t>(b)]) {
+                        seen[static_cast<std::size_t>(b)] = 1;
+                        part.push_back(b);
+                    }
+            parts.push_back(std::move(part));
+        }
+        Blossoms(w, epsilon, tolerance, parts, most, found);
+        BlockCombs(w, epsilon, tolerance, adjacent, most, found);
+    }
     return found;
 }
 

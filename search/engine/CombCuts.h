@@ -4,8 +4,9 @@
 // With w(a, b) = x(a, b) + x(b, a) and w(S) the weight between S and the rest,
 // every route meets w(H) + w(T_1) + ... + w(T_t) >= 3t + 1 for a handle H and
 // an odd number t >= 3 of pairwise disjoint teeth T_i, each with places in H
-// and places outside it (a comb). Two heuristics look for broken ones, both
-// on the legs that carry a fraction:
+// and places outside it (a comb). Two heuristics look for broken ones on the
+// legs that carry a fraction, and once more with the legs near 0 or 1 counted
+// as whole (other parts and blocks show then):
 // - blossoms (Padberg and Hong): each connected part of those legs as the
 //   handle, the legs that carry 1 out of it as teeth of two places;
 // - block combs: each block of those legs (a part that no single place
