@@ -394,6 +394,35 @@ TEST(LegBranching, FindsARouteWithinTheLimitOrProvesThereIsNone)
     EXPECT_GT(split, 20u);
 }
 
+// Refuting a limit below the shortest route at the root, the bound reports
+// what its branch and cut proved as soon as it ends, not only from time to
+// time on the way: a cancel during what follows must not lose it.
+TEST(LinearProgramBound, ReportsTheRootsRefutationAtOnce)
+{
+    std::mt19937 rng(23);
+    int branched = 0;
+    for (int grid = 0; grid < 150; ++grid) {
+        const int places = 6 + static_cast<int>(rng() % 4);
+        const TDistanceMatrix d = SmallGrid(rng, places, 100);
+        const TRouteFrame frame(d, static_cast<int>(rng() % 3), static_cast<int>(rng() % 3));
+        const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
+        const TSearchControl control;
+        const int m = frame.FreeCount();
+        std::vector<int> open(static_cast<std::size_t>(m));
+        std::iota(open.begin(), open.end(), 0);
+        const std::int64_t shortest = ShortestBeginning(legs, open, m);
+        TLinearProgramBound bound(legs, control);
+        std::int64_t reported = std::numeric_limits<std::int64_t>::min();
+        bound.OnRootRound([&](std::int64_t units) { reported = std::max(reported, units); });
+        const std::int64_t root = bound.Root(shortest - 1);
+        SCOPED_TRACE("grid " + std::to_string(grid));
+        EXPECT_GE(root, shortest);
+        EXPECT_EQ(reported, root);
+        branched += bound.Nodes() > 0 ? 1 : 0;
+    }
+    EXPECT_GT(branched, 10);
+}
+
 // A probe guesses what a narrowing does and must leave no trace: the same
 // solution, bounds, narrowing and exact bound, and a solve after it that has
 // nothing left to do.

@@ -76,11 +76,15 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
     const TLegBranching::TResult result = branching.Run(routeLimit);
     branchNodes_ += branching.Nodes();
     if (result.outcome == TLegBranching::TOutcome::Refuted) {
+        const std::int64_t proven = std::max(bound, result.bound - node.fixedUnits);
         if (root && length_) {
             recorded_ = branching.Recorded();
             recordedWithin_ = routeLimit + 1;
         }
-        return std::max(bound, result.bound - node.fixedUnits);
+        // Reported at once: what follows at the root (collecting) may be cancelled.
+        if (root && rootRound_)
+            rootRound_(proven);
+        return proven;
     }
     if (result.outcome == TLegBranching::TOutcome::Found) {
         found_ = OrderOf(branching.Route());

@@ -35,7 +35,8 @@ public:
     ~TLinearProgramBound() override;
 
     // Called with the root's bound after each round of its solving (a root
-    // with many places takes minutes) and as its branch and cut goes on: every such bound holds.
+    // with many places takes minutes), as its branch and cut goes on and at its
+    // end: every such bound holds.
     void OnRootRound(std::function<void(std::int64_t units)> report) { rootRound_ = std::move(report); }
 
     // The route's length, for collecting every route within a limit (as
