@@ -292,6 +292,8 @@ std::vector<int> TLegBranching::Split()
             best = score;
             chosen = k;
         }
+        if (best >= most * most) // both sides cut off: no candidate does better
+            break;
     }
     return std::move(candidates[chosen]);
 }
