@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -392,6 +393,44 @@ TEST(LegBranching, FindsARouteWithinTheLimitOrProvesThereIsNone)
         }
     }
     EXPECT_GT(split, 20u);
+}
+
+// Handed each route it finds and lowered below it, the branch and cut goes
+// on to the shortest route and proves that none is shorter, without starting
+// over: on public instances from 2 % above their optimum.
+TEST(LegBranching, GoesOnBelowEachRouteItHandsOver)
+{
+    const std::pair<const char *, double> instances[] = {
+        {"ftv44.atsp", 1613}, {"dantzig42.tsp", 699}, {"gr48.tsp", 5046}};
+    for (const auto &[name, optimum] : instances) {
+        const TDistanceMatrix d = TsplibInstance::Read(Fixture(name));
+        const TRouteFrame frame(d, 1, 1);
+        const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
+        const TSearchControl control;
+        TLinearProgram program(legs, control);
+        TLegBranching lowering(program, legs, control);
+        const std::int64_t limit = legs.UnitsWithin(optimum * 1.02);
+        std::int64_t last = limit + 1;
+        double length = 0;
+        int handed = 0;
+        lowering.OnRoute([&](const std::vector<int> &next) -> std::optional<std::int64_t> {
+            const std::int64_t units = program.RouteUnits(next);
+            EXPECT_LT(units, last) << name; // within the limit as lowered
+            last = units;
+            ++handed;
+            std::vector<int> order;
+            for (int at = next[static_cast<std::size_t>(program.EndsOutOf())]; at != program.EndsInto();
+                 at = next[static_cast<std::size_t>(at)])
+                order.push_back(at);
+            length = frame.OrderLength(order);
+            return units - 1;
+        });
+        const TLegBranching::TResult result = lowering.Run(limit);
+        ASSERT_EQ(result.outcome, TLegBranching::TOutcome::Refuted) << name;
+        EXPECT_GE(result.bound, last) << name;
+        EXPECT_EQ(length, optimum) << name;
+        EXPECT_GE(handed, 2) << name;
+    }
 }
 
 // Refuting a limit below the shortest route at the root, the bound reports

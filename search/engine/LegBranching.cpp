@@ -120,6 +120,7 @@ std::vector<std::vector<int>> TLegBranching::Parts() const
 TLegBranching::TResult TLegBranching::Run(std::int64_t limit)
 {
     limit_ = limit;
+    handed_ = false;
     pending_.clear();
     collected_.clear();
     recorded_.clear();
@@ -137,6 +138,10 @@ TLegBranching::TResult TLegBranching::Run(std::int64_t limit)
         std::pop_heap(open_.begin(), open_.end(), LaterFirst);
         const TOpen next = std::move(open_.back());
         open_.pop_back();
+        if (next.bound > Target()) { // cut off by a limit lowered since
+            least = std::min(least, next.bound);
+            continue;
+        }
         Back(mark, 0);
         Replay(next.path);
         diveLeft_ = kDive;
@@ -209,7 +214,13 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth, std::int64_t from)
             recorded_.push_back(path_);
         return {TOutcome::Refuted, bound};
     case TStep::Found:
-        return length_ ? Keep(depth) : TResult{TOutcome::Found, bound};
+        if (length_)
+            return Keep(depth);
+        if (!Lower(bound))
+            return {TOutcome::Found, bound};
+        if (bound <= within_)
+            recorded_.push_back(path_);
+        return {TOutcome::Refuted, bound};
     case TStep::Unknown:
         return {TOutcome::Open};
     case TStep::Split:
@@ -296,6 +307,26 @@ std::vector<int> TLegBranching::Split()
             break;
     }
     return std::move(candidates[chosen]);
+}
+
+// The route's node: its bound (the program's, exact) is what every route in
+// it has at least, so where that exceeds the lower limit, nothing in it is
+// left to look for. Nodes recorded before were cut off by one unit above the
+// old limit, so none holds a route within one unit above the new one.
+bool TLegBranching::Lower(std::int64_t bound)
+{
+    if (!improve_)
+        return false;
+    handed_ = true;
+    const std::optional<std::int64_t> lower = improve_(route_);
+    if (!lower || *lower >= limit_ || bound <= *lower)
+        return false;
+    limit_ = *lower;
+    if (within_ != std::numeric_limits<std::int64_t>::min()) {
+        within_ = limit_ + 1;
+        recorded_.clear();
+    }
+    return true;
 }
 
 bool TLegBranching::TakeRoute()

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 class TLegBranching {
@@ -59,6 +60,17 @@ public:
     // gives a route's length (as the node after each node), and the limit
     // narrows to the units no route of that length exceeds (TLegUnits::UnitsWithin).
     void Collect(std::function<double(const std::vector<int> &next)> length, std::size_t most);
+
+    // Refuting: each route within the limit goes to `improve` (as the node after
+    // each node), which may answer a lower limit. Where the route's node is
+    // bounded beyond that limit, the search goes on with it, and recording
+    // follows it one unit above; otherwise it ends with Found as before.
+    void OnRoute(std::function<std::optional<std::int64_t>(const std::vector<int> &next)> improve)
+    {
+        improve_ = std::move(improve);
+    }
+    // True when Route() went to `improve` already.
+    bool Handed() const { return handed_; }
 
     // Gives up (Open) once it has taken more nodes than this (0: never).
     void LimitNodes(std::uint64_t most) { mostNodes_ = most; }
@@ -106,6 +118,8 @@ private:
     std::vector<std::vector<int>> Candidates() const;
     std::vector<int> Split(); // the columns to split on; none where nothing is fractional
     bool TakeRoute();         // the integral solution as a route, when it is one within the limit
+    bool Lower(
+        std::int64_t bound); // refuting: hands the route over; true where the search goes on below its bound
     void Report(std::int64_t current);
     TResult Keep(std::size_t depth); // collecting: the route found, then the rest of the node
     void Narrow(bool take, const std::vector<int> &columns); // on the program and the path
@@ -121,6 +135,8 @@ private:
     std::int64_t limit_ = 0;
     std::vector<int> route_;
     std::function<double(const std::vector<int> &)> length_; // set: collecting
+    std::function<std::optional<std::int64_t>(const std::vector<int> &)> improve_;
+    bool handed_ = false;
     std::size_t most_ = 0;
     std::vector<std::pair<std::int64_t, std::vector<int>>> collected_; // units and route
     std::vector<std::int64_t> pending_; // per depth: the bound of a node whose second branch is to come

@@ -73,13 +73,15 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
     // At the root, what collecting one unit beyond the limit must look below.
     if (root && length_)
         branching.Record(routeLimit + 1);
+    if (root && improve_)
+        branching.OnRoute([this](const std::vector<int> &next) { return improve_(OrderOf(next)); });
     const TLegBranching::TResult result = branching.Run(routeLimit);
     branchNodes_ += branching.Nodes();
     if (result.outcome == TLegBranching::TOutcome::Refuted) {
         const std::int64_t proven = std::max(bound, result.bound - node.fixedUnits);
         if (root && length_) {
             recorded_ = branching.Recorded();
-            recordedWithin_ = routeLimit + 1;
+            recordedWithin_ = branching.Limit() + 1;
         }
         // Reported at once: what follows at the root (collecting) may be cancelled.
         if (root && rootRound_)
@@ -87,7 +89,8 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
         return proven;
     }
     if (result.outcome == TLegBranching::TOutcome::Found) {
-        found_ = OrderOf(branching.Route());
+        if (!branching.Handed())
+            found_ = OrderOf(branching.Route());
         Keep(branching.Route());
     }
     return bound;

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TLinearProgram;
@@ -44,6 +45,14 @@ public:
     void OnLength(std::function<double(const std::vector<int> &order)> length)
     {
         length_ = std::move(length);
+    }
+
+    // Refuting at the root, each route within the limit that the branch and
+    // cut comes upon goes to `improve` at once (as an order); a lower limit
+    // it answers lets the branch and cut go on instead of starting over.
+    void OnRoute(std::function<std::optional<std::int64_t>(const std::vector<int> &order)> improve)
+    {
+        improve_ = std::move(improve);
     }
 
     std::int64_t Root(std::int64_t limit) override;
@@ -101,4 +110,5 @@ private:
     std::int64_t recordedWithin_ = 0;            // for routes of at most this many units
     std::uint64_t branchNodes_ = 0;
     std::function<void(std::int64_t)> rootRound_;
+    std::function<std::optional<std::int64_t>(const std::vector<int> &)> improve_;
 };

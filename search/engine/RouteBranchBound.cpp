@@ -183,6 +183,12 @@ std::unique_ptr<TPrefixBound> TRouteBranchBound::LinearProgram()
 {
     auto program = std::make_unique<TLinearProgramBound>(*legs_, control_);
     program->OnLength([this](const std::vector<int> &order) { return frame_.OrderLength(order); });
+    // A shorter route, taken as the best at once: the root's branch and cut goes on below it.
+    program->OnRoute([this](const std::vector<int> &order) -> std::optional<std::int64_t> {
+        if (!Improve(order))
+            return std::nullopt;
+        return legs_->UnitsWithin(limitBefore_[static_cast<std::size_t>(m_)]);
+    });
     program->OnRootRound([this](std::int64_t units) {
         if (control_.Cancelled())
             return;
