@@ -4,7 +4,8 @@
 //
 // Each of its nodes solves the program and adds cuts for a few rounds; a node
 // whose exact bound (LinearProgram.h) exceeds the limit is cut off, one whose
-// solution is a route within the limit answers the question. Refuting, it
+// solution is a route within the limit answers the question (or, handed
+// over, lowers the limit below it: OnRoute). Refuting, it
 // takes the open node of the least bound each time (replaying its splits)
 // and dives from it for kDive nodes, leaving the rest open with their
 // parents' bounds: so the least bound of what is open, which it reports,

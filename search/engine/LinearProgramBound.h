@@ -10,7 +10,8 @@
 // it: if none is, the node's bound is what that search proved; if one is, the
 // route is kept, and later nodes that it passes through within their limits
 // need not ask again (nor do those of the routes the search hands in, Known).
-// At the root the branch and cut records the nodes it cut off by a single
+// At the root each such route goes to the search at once (OnRoute), and the
+// branch and cut goes on below it; it records the nodes it cut off by a single
 // unit, so that Collect, asked one unit further, looks below those alone.
 // Why the bounds hold: LinearProgram.h.
 #pragma once
