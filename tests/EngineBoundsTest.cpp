@@ -402,7 +402,9 @@ TEST(LegBranching, GoesOnBelowEachRouteItHandsOver)
 {
     const std::pair<const char *, double> instances[] = {
         {"ftv44.atsp", 1613}, {"dantzig42.tsp", 699}, {"gr48.tsp", 5046}};
-    for (const auto &[name, optimum] : instances) {
+    for (const auto &instance : instances) {
+        const char *name = instance.first; // named, not bound: the lambda below captures it
+        const double optimum = instance.second;
         const TDistanceMatrix d = TsplibInstance::Read(Fixture(name));
         const TRouteFrame frame(d, 1, 1);
         const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
