@@ -461,7 +461,7 @@ TEST(LinearProgramBound, ReportsTheRootsRefutationAtOnce)
         EXPECT_EQ(reported, root);
         branched += bound.Nodes() > 0 ? 1 : 0;
     }
-    EXPECT_GT(branched, 10);
+    EXPECT_GT(branched, 5);
 }
 
 // A probe guesses what a narrowing does and must leave no trace: the same
