@@ -401,7 +401,7 @@ TEST(LegBranching, FindsARouteWithinTheLimitOrProvesThereIsNone)
 TEST(LegBranching, GoesOnBelowEachRouteItHandsOver)
 {
     const std::pair<const char *, double> instances[] = {
-        {"ftv44.atsp", 1613}, {"dantzig42.tsp", 699}, {"gr48.tsp", 5046}};
+        {"ftv47.atsp", 1776}, {"ry48p.atsp", 14422}, {"eil51.tsp", 426}};
     for (const auto &instance : instances) {
         const char *name = instance.first; // named, not bound: the lambda below captures it
         const double optimum = instance.second;

@@ -163,6 +163,7 @@ TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
 {
     const std::int64_t target = Target();
     const double cutoff = Cutoff();
+    const int rounds = program_.Size() <= kSmallProgram ? kSmallRounds : kRounds;
     for (int round = 0;; ++round) {
         // Where the cutoff stopped the solver short of a bound that proves it, on to the optimum.
         bool solved = program_.Solve(cutoff);
@@ -180,7 +181,7 @@ TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
         }
         // Cut off, but it may hold a route within the recording limit: cuts may still show it does not.
         if (bound > limit_) {
-            if (round + 1 >= kRounds || !program_.Separate())
+            if (round + 1 >= rounds || !program_.Separate())
                 return TStep::Refuted;
             continue;
         }
@@ -188,9 +189,9 @@ TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
         if (!program_.Separate())
             return !integral ? TStep::Split : TakeRoute() ? TStep::Found : TStep::Unknown;
         // A route split into cycles is always cut, whatever the rounds (as long as the cuts change it).
-        if (round + 1 >= kRounds && !integral)
+        if (round + 1 >= rounds && !integral)
             return TStep::Split;
-        if (round >= kRounds + program_.Size())
+        if (round >= rounds + program_.Size())
             return TStep::Unknown;
     }
 }

@@ -93,8 +93,12 @@ public:
     std::int64_t Limit() const { return limit_; }
     std::uint64_t Nodes() const { return nodes_; }
 
-    // Rounds of solving and adding cuts per node.
+    // Rounds of solving and adding cuts per node; more where the program is
+    // small: its rounds are cheap, and the cuts they add pay off below the
+    // node (pr76 needs them), where beyond that size they cost more than they save.
     static constexpr int kRounds = 3;
+    static constexpr int kSmallRounds = 6;
+    static constexpr int kSmallProgram = 100; // nodes
     // Splits along one path, per node of the program, beyond which it gives up.
     static constexpr int kDeepest = 4;
     // Nodes of a dive, refuting.
