@@ -302,7 +302,7 @@ TEST(RouteBranchBound, ProvesFixedGridsWithinANodeBudget)
          2051.9},
         {"dantzig42, linear program", TsplibInstance::Read(Fixture("dantzig42.tsp")), 1, 1,
          TBound::LinearProgram, 75, 699},
-        // Combs: without any, gr48 takes seven times the nodes; with blossoms alone, st70 takes 478.
+        // Combs: without any, st70 takes 703 nodes; with blossoms alone, 478.
         {"gr48, linear program", TsplibInstance::Read(Fixture("gr48.tsp")), 1, 1, TBound::LinearProgram, 350,
          5046},
         {"st70, linear program", TsplibInstance::Read(Fixture("st70.tsp")), 1, 1, TBound::LinearProgram, 300,
