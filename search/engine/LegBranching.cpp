@@ -120,7 +120,6 @@ std::vector<std::vector<int>> TLegBranching::Parts() const
 TLegBranching::TResult TLegBranching::Run(std::int64_t limit)
 {
     limit_ = limit;
-    handed_ = false;
     pending_.clear();
     collected_.clear();
     recorded_.clear();
@@ -210,15 +209,13 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth, std::int64_t from)
     program_.Purge();
     std::int64_t bound = 0;
     switch (Bounded(bound)) {
-    case TStep::Refuted:
-        if (bound <= within_)
-            recorded_.push_back(path_);
-        return {TOutcome::Refuted, bound};
     case TStep::Found:
         if (length_)
             return Keep(depth);
         if (!Lower(bound))
             return {TOutcome::Found, bound};
+        [[fallthrough]]; // the route's node, cut off by the lowered limit
+    case TStep::Refuted:
         if (bound <= within_)
             recorded_.push_back(path_);
         return {TOutcome::Refuted, bound};
@@ -318,7 +315,6 @@ bool TLegBranching::Lower(std::int64_t bound)
 {
     if (!improve_)
         return false;
-    handed_ = true;
     const std::optional<std::int64_t> lower = improve_(route_);
     if (!lower || *lower >= limit_ || bound <= *lower)
         return false;

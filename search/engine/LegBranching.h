@@ -70,8 +70,6 @@ public:
     {
         improve_ = std::move(improve);
     }
-    // True when Route() went to `improve` already.
-    bool Handed() const { return handed_; }
 
     // Gives up (Open) once it has taken more nodes than this (0: never).
     void LimitNodes(std::uint64_t most) { mostNodes_ = most; }
@@ -121,10 +119,9 @@ private:
     std::int64_t Target() const;                        // the units a node must exceed to be cut off
     double Cutoff() const;                              // the same on the program's objective
     std::vector<std::vector<int>> Candidates() const;
-    std::vector<int> Split(); // the columns to split on; none where nothing is fractional
-    bool TakeRoute();         // the integral solution as a route, when it is one within the limit
-    bool Lower(
-        std::int64_t bound); // refuting: hands the route over; true where the search goes on below its bound
+    std::vector<int> Split();       // the columns to split on; none where nothing is fractional
+    bool TakeRoute();               // the integral solution as a route, when it is one within the limit
+    bool Lower(std::int64_t bound); // hands the route over; true where the search goes on below it
     void Report(std::int64_t current);
     TResult Keep(std::size_t depth); // collecting: the route found, then the rest of the node
     void Narrow(bool take, const std::vector<int> &columns); // on the program and the path
@@ -140,8 +137,8 @@ private:
     std::int64_t limit_ = 0;
     std::vector<int> route_;
     std::function<double(const std::vector<int> &)> length_; // set: collecting
+    // Set: refuting hands the routes it finds over.
     std::function<std::optional<std::int64_t>(const std::vector<int> &)> improve_;
-    bool handed_ = false;
     std::size_t most_ = 0;
     std::vector<std::pair<std::int64_t, std::vector<int>>> collected_; // units and route
     std::vector<std::int64_t> pending_; // per depth: the bound of a node whose second branch is to come

@@ -73,8 +73,12 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
     // At the root, what collecting one unit beyond the limit must look below.
     if (root && length_)
         branching.Record(routeLimit + 1);
+    bool handed = false; // a route found went to the search already
     if (root && improve_)
-        branching.OnRoute([this](const std::vector<int> &next) { return improve_(OrderOf(next)); });
+        branching.OnRoute([this, &handed](const std::vector<int> &next) {
+            handed = true;
+            return improve_(OrderOf(next));
+        });
     const TLegBranching::TResult result = branching.Run(routeLimit);
     branchNodes_ += branching.Nodes();
     if (result.outcome == TLegBranching::TOutcome::Refuted) {
@@ -89,7 +93,7 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
         return proven;
     }
     if (result.outcome == TLegBranching::TOutcome::Found) {
-        if (!branching.Handed())
+        if (!handed)
             found_ = OrderOf(branching.Route());
         Keep(branching.Route());
     }
