@@ -87,8 +87,11 @@ TAnswer Engine(const TDistanceMatrix &d, int s, int t, TExactRouteEngine::Option
 std::string RouteText(const std::vector<std::int32_t> &route)
 {
     std::string text;
-    for (const auto place : route)
-        text += (text.empty() ? "" : "-") + std::string(1, static_cast<char>('A' + place));
+    for (const auto place : route) {
+        if (!text.empty())
+            text += '-';
+        text += static_cast<char>('A' + place);
+    }
     return text;
 }
 
