@@ -464,6 +464,97 @@ TEST(LinearProgramBound, ReportsTheRootsRefutationAtOnce)
     EXPECT_GT(branched, 5);
 }
 
+// Once the root has refuted every route shorter than the shortest, the nodes
+// below it are asked only below the nodes that refutation recorded. Along the
+// shortest route and along a random path, each child near the root, asked
+// within the limit of a route of the shortest length, is refuted exactly
+// where the branch and cut below the whole child refutes it.
+TEST(LinearProgramBound, DecidesTheNodesBelowARefutedRoot)
+{
+    constexpr int kDepths = 4;
+    struct TCase {
+        const char *file;
+        int start, dest;
+    };
+    std::mt19937 rng(29);
+    for (const TCase &c : {TCase{"ftv44.atsp", 1, 1}, TCase{"ry48p.atsp", 1, 0}, TCase{"dantzig42.tsp", 1, 0},
+                           TCase{"att48.tsp", 1, 1}}) {
+        SCOPED_TRACE(c.file);
+        const TDistanceMatrix d = TsplibInstance::Read(Fixture(c.file));
+        const TRouteFrame frame(d, c.start, c.dest);
+        TSearchControl control;
+        const std::vector<int> best =
+            TRouteBranchBound(frame, control, TBound::LinearProgram).Run(frame.FirstOrder(), 0, 1);
+        const TLegUnits legs(frame, frame.OrderLength(best));
+        const int m = frame.FreeCount();
+        std::int64_t shortest = legs.Units(m, best.front()) + legs.Units(best.back(), m);
+        for (std::size_t k = 0; k + 1 < best.size(); ++k)
+            shortest += legs.Units(best[k], best[k + 1]);
+        for (const bool random : {false, true}) {
+            TLinearProgramBound recorded(legs, control), whole(legs, control);
+            recorded.OnLength([&](const std::vector<int> &order) { return frame.OrderLength(order); });
+            ASSERT_GE(recorded.Root(shortest - 1), shortest);
+            ASSERT_GT(recorded.Nodes(), 0u); // the root branched: its refutation recorded nodes
+            whole.Root(shortest);
+            // From the end, as the route search fixes places.
+            std::vector<int> path = best;
+            if (random)
+                std::shuffle(path.begin(), path.end(), rng);
+            std::vector<char> fixed(static_cast<std::size_t>(m), 0);
+            int first = m;
+            std::int64_t units = 0;
+            for (int depth = 0; depth < kDepths; ++depth) {
+                for (int child = 0; child < m; ++child) {
+                    if (fixed[static_cast<std::size_t>(child)])
+                        continue;
+                    const std::int64_t limit = shortest - units - legs.Units(child, first);
+                    EXPECT_EQ(recorded.Enter(depth, child, limit) > limit, whole.Enter(depth, child, limit) > limit)
+                        << "child " << child << " at depth " << depth;
+                }
+                const int place = path[path.size() - 1 - static_cast<std::size_t>(depth)];
+                const std::int64_t limit = shortest - units - legs.Units(place, first);
+                recorded.Enter(depth, place, limit);
+                whole.Enter(depth, place, limit);
+                fixed[static_cast<std::size_t>(place)] = 1;
+                units += legs.Units(place, first);
+                first = place;
+            }
+        }
+    }
+}
+
+// With the legs 0 -> 1 and 1 -> 2 required, which narrowings some route can
+// still meet: a leg left out or asked for, alone or one of two.
+TEST(LinearProgram, AdmitsTheNarrowingsARouteOfItsNodeCanMeet)
+{
+    std::mt19937 rng(31);
+    const TDistanceMatrix d = SmallGrid(rng, 8, 100);
+    const TRouteFrame frame(d, 1, 1);
+    const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
+    const TSearchControl control;
+    TLinearProgram program(legs, control);
+    program.FixTo(0, program.Present(0, 1));
+    program.FixTo(1, program.Present(1, 2));
+    const auto leg = [&](int a, int b) { return program.Present(a, b); };
+    struct TCase {
+        bool take;
+        std::vector<int> columns;
+        bool admitted;
+    };
+    const std::vector<TCase> cases{
+        {false, {leg(0, 1)}, false},           // leaves a required leg out
+        {false, {leg(0, 3), leg(3, 0)}, true}, // legs no route of the node takes
+        {true, {leg(0, 1)}, true},             // asks for a required leg
+        {true, {leg(0, 3)}, false},            // 0 goes on to 1
+        {true, {leg(3, 2)}, false},            // 2 is entered from 1
+        {true, {leg(0, 3), leg(3, 0)}, true},  // 3 -> 0 is open
+        {true, {leg(0, 3), leg(3, 2)}, false}, // both barred
+        {true, {leg(3, 4), leg(4, 3)}, true},  // away from the required legs
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k)
+        EXPECT_EQ(program.Admits(cases[k].take, cases[k].columns), cases[k].admitted) << "case " << k;
+}
+
 // A probe guesses what a narrowing does and must leave no trace: the same
 // solution, bounds, narrowing and exact bound, and a solve after it that has
 // nothing left to do.

@@ -225,6 +225,8 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth, std::int64_t from)
         break;
     }
     Report(bound);
+    if (mostNodes_ != 0 && nodes_ >= mostNodes_) // no child to split for
+        return {TOutcome::Open};
     const std::vector<int> split = Split();
     // Splits that change nothing: the numbers are off.
     if (split.empty() || path_.size() > static_cast<std::size_t>(kDeepest * program_.Size()))

@@ -286,6 +286,21 @@ void TLinearProgram::Narrow(bool take, const std::vector<int> &columns)
     }
 }
 
+bool TLinearProgram::Admits(bool take, const std::vector<int> &columns) const
+{
+    const auto required = [&](int column) {
+        return std::find(stack_.begin(), stack_.end(), column) != stack_.end();
+    };
+    // Another required leg out of its start or into its end.
+    const auto barred = [&](int column) {
+        return std::any_of(stack_.begin(), stack_.end(), [&](int other) {
+            return other != column && (From(other) == From(column) || To(other) == To(column));
+        });
+    };
+    return take ? !std::all_of(columns.begin(), columns.end(), barred)
+                : std::none_of(columns.begin(), columns.end(), required);
+}
+
 void TLinearProgram::Undo(std::size_t mark)
 {
     while (changes_.size() > mark) {

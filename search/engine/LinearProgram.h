@@ -94,6 +94,10 @@ public:
     void Require(const std::vector<int> &columns); // at least one of them
     // At least one of the columns taken, or all left out.
     void Narrow(bool take, const std::vector<int> &columns);
+    // False when no route with the node's required legs (FixTo) meets that
+    // narrowing: it leaves one of them out, or asks for one of a few legs
+    // each of which leaves a place of them otherwise than they do.
+    bool Admits(bool take, const std::vector<int> &columns) const;
     void Undo(std::size_t mark);
 
     // Solves, adding the legs the duals price below 0 as columns until there

@@ -79,7 +79,15 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
             handed = true;
             return improve_(OrderOf(next));
         });
+    // Below the recorded nodes, unless the node's own program (with a few more cuts) settles it.
+    const bool recorded = !root && routeLimit <= recordedWithin_;
+    if (recorded)
+        branching.LimitNodes(1);
     const TLegBranching::TResult result = branching.Run(routeLimit);
+    if (recorded && result.outcome == TLegBranching::TOutcome::Open && !control_.Cancelled()) {
+        branchNodes_ += branching.Nodes();
+        return Recorded(node, bound, routeLimit);
+    }
     branchNodes_ += branching.Nodes();
     if (result.outcome == TLegBranching::TOutcome::Refuted) {
         const std::int64_t proven = std::max(bound, result.bound - node.fixedUnits);
@@ -98,6 +106,38 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
         Keep(branching.Route());
     }
     return bound;
+}
+
+// Below a node of the search, where the root's refutation recorded as far as
+// the limit: every route within it lies below a recorded node, so a branch
+// and cut below each of them, narrowed by the node as well, asks for far less.
+std::int64_t TLinearProgramBound::Recorded(const TNode &node, std::int64_t bound, std::int64_t routeLimit)
+{
+    std::int64_t least = recordedWithin_ + 1; // the routes below no recorded node have at least this
+    bool refuted = true;
+    for (std::size_t k = 0; k < recorded_.size() && refuted; ++k) {
+        const TLegBranching::TPath &path = recorded_[k];
+        if (!std::all_of(path.begin(), path.end(), [&](const auto &step) {
+                return program_->Admits(step.first, step.second);
+            }))
+            continue; // no route of the node lies below it
+        const std::size_t mark = program_->Mark();
+        TLegBranching branching(*program_, legs_, control_);
+        branching.Replay(path);
+        const TLegBranching::TResult result = branching.Run(routeLimit);
+        program_->Undo(mark);
+        branchNodes_ += branching.Nodes();
+        if (result.outcome == TLegBranching::TOutcome::Found) {
+            found_ = OrderOf(branching.Route());
+            Keep(branching.Route());
+        }
+        refuted = result.outcome == TLegBranching::TOutcome::Refuted;
+        least = std::min(least, result.bound);
+    }
+    // The node's own solution again: the duals in hand bound the nodes that
+    // follow where a known route spares their solving, and a recorded node's are far off.
+    program_->Solve(std::numeric_limits<double>::max());
+    return refuted ? std::max(bound, least - node.fixedUnits) : bound;
 }
 
 // Every route within the limit, or where there are too many, some of them:
