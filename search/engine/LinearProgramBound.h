@@ -12,7 +12,11 @@
 // need not ask again (nor do those of the routes the search hands in, Known).
 // At the root each such route goes to the search at once (OnRoute), and the
 // branch and cut goes on below it; it records the nodes it cut off by a single
-// unit, so that Collect, asked one unit further, looks below those alone.
+// unit, so that Collect, asked one unit further, looks below those alone. So
+// does the branch and cut below each later node within that limit, narrowed
+// by the node's legs as well (those recorded nodes that its legs rule out are
+// skipped): once the length is settled, such nodes, each with few routes of
+// that length or none, are what the walk in counter order refutes.
 // Why the bounds hold: LinearProgram.h.
 #pragma once
 
