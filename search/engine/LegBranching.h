@@ -71,7 +71,7 @@ public:
         improve_ = std::move(improve);
     }
 
-    // Gives up (Open) once it has taken more nodes than this (0: never).
+    // Gives up (Open) where it would take more nodes than this (0: never).
     void LimitNodes(std::uint64_t most) { mostNodes_ = most; }
     // Refuting, keeps the narrowing of each node it cuts off that may still
     // hold a route of at most `within` units (it solves such nodes as far as

@@ -80,7 +80,7 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
             return improve_(OrderOf(next));
         });
     // Below the recorded nodes, unless the node's own program (with a few more cuts) settles it.
-    const bool recorded = !root && routeLimit <= recordedWithin_;
+    const bool recorded = !root && routeLimit <= recordedWithin_ && recordedWithin_ < kClamp;
     if (recorded)
         branching.LimitNodes(1);
     const TLegBranching::TResult result = branching.Run(routeLimit);
