@@ -508,7 +508,8 @@ TEST(LinearProgramBound, DecidesTheNodesBelowARefutedRoot)
                     if (fixed[static_cast<std::size_t>(child)])
                         continue;
                     const std::int64_t limit = shortest - units - legs.Units(child, first);
-                    EXPECT_EQ(recorded.Enter(depth, child, limit) > limit, whole.Enter(depth, child, limit) > limit)
+                    EXPECT_EQ(recorded.Enter(depth, child, limit) > limit,
+                              whole.Enter(depth, child, limit) > limit)
                         << "child " << child << " at depth " << depth;
                 }
                 const int place = path[path.size() - 1 - static_cast<std::size_t>(depth)];

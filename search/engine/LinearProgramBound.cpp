@@ -117,9 +117,8 @@ std::int64_t TLinearProgramBound::Recorded(const TNode &node, std::int64_t bound
     bool refuted = true;
     for (std::size_t k = 0; k < recorded_.size() && refuted; ++k) {
         const TLegBranching::TPath &path = recorded_[k];
-        if (!std::all_of(path.begin(), path.end(), [&](const auto &step) {
-                return program_->Admits(step.first, step.second);
-            }))
+        if (!std::all_of(path.begin(), path.end(),
+                         [&](const auto &step) { return program_->Admits(step.first, step.second); }))
             continue; // no route of the node lies below it
         const std::size_t mark = program_->Mark();
         TLegBranching branching(*program_, legs_, control_);
