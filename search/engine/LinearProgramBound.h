@@ -77,9 +77,11 @@ public:
     static constexpr int kRootRounds = 100;
     static constexpr int kNodeRounds = 4;
     // Routes collected at most (a route and the route backwards count as two),
-    // and the nodes that collecting may take; beyond, it gives up.
-    static constexpr std::size_t kMostRoutes = 24;
-    static constexpr std::uint64_t kCollectNodes = 8;
+    // and the nodes that collecting may take; beyond, it gives up. Few: where
+    // many routes share the length, the walk in counter order, asking below
+    // the recorded nodes only, does better than collecting them all.
+    static constexpr std::size_t kMostRoutes = 8;
+    static constexpr std::uint64_t kCollectNodes = 4;
 
 private:
     __extension__ typedef __int128 TWide;
