@@ -22,17 +22,25 @@ public:
                 if (a != b)
                     w_[static_cast<std::size_t>(a * n + b)] =
                         x[static_cast<std::size_t>(a * n + b)] + x[static_cast<std::size_t>(b * n + a)];
-        for (int a = 0; a < n; ++a)
+        neighbours_.resize(static_cast<std::size_t>(n));
+        for (int a = 0; a < n; ++a) {
             degree_.push_back(std::accumulate(w_.begin() + a * n, w_.begin() + (a + 1) * n, 0.0));
+            for (int b = 0; b < n; ++b)
+                if (b != a && w_[static_cast<std::size_t>(a * n + b)] != 0)
+                    neighbours_[static_cast<std::size_t>(a)].push_back(b);
+        }
     }
     int Size() const { return n_; }
     double operator()(int a, int b) const { return w_[static_cast<std::size_t>(a * n_ + b)]; }
     double Degree(int a) const { return degree_[static_cast<std::size_t>(a)]; }
+    // The places joined to `a` by a weight above 0.
+    const std::vector<int> &Neighbours(int a) const { return neighbours_[static_cast<std::size_t>(a)]; }
 
 private:
     int n_;
     std::vector<double> w_;
     std::vector<double> degree_;
+    std::vector<std::vector<int>> neighbours_;
 };
 
 double CutWeight(const TWeights &w, const std::vector<int> &set)
@@ -115,25 +123,39 @@ std::vector<int> Grow(const TWeights &w, double tolerance, int root, const std::
     std::vector<char> inTooth(static_cast<std::size_t>(n), 0);
     std::vector<int> tooth{root};
     inTooth[static_cast<std::size_t>(root)] = 1;
-    for (int u = 0; u < n; ++u)
-        joined[static_cast<std::size_t>(u)] = u == root ? 0 : w(root, u);
+    // The places that may join: outside the handle, in no tooth yet, joined to
+    // this one by more than the tolerance (weights only add up, so they stay).
+    std::vector<int> frontier;
+    const auto open = [&](int u) {
+        return !inHandle[static_cast<std::size_t>(u)] && !used[static_cast<std::size_t>(u)] &&
+               !inTooth[static_cast<std::size_t>(u)];
+    };
+    const auto join = [&](int from) {
+        for (const int u : w.Neighbours(from)) {
+            const bool was = joined[static_cast<std::size_t>(u)] > tolerance;
+            joined[static_cast<std::size_t>(u)] += w(from, u);
+            if (!was && joined[static_cast<std::size_t>(u)] > tolerance && open(u))
+                frontier.push_back(u);
+        }
+    };
+    join(root);
     double weight = w.Degree(root), least = 3 - tolerance;
     std::size_t best = 0;
     while (static_cast<int>(tooth.size()) < n / 2 && least > 2 + tolerance) {
-        int next = -1;
-        for (int u = 0; u < n; ++u)
-            if (!inHandle[static_cast<std::size_t>(u)] && !used[static_cast<std::size_t>(u)] &&
-                !inTooth[static_cast<std::size_t>(u)] && joined[static_cast<std::size_t>(u)] > tolerance &&
-                (next < 0 || joined[static_cast<std::size_t>(u)] > joined[static_cast<std::size_t>(next)]))
-                next = u;
-        if (next < 0)
+        // The one most joined to the tooth, of equals the lowest.
+        const auto most = std::min_element(frontier.begin(), frontier.end(), [&](int u, int v) {
+            const double ju = joined[static_cast<std::size_t>(u)], jv = joined[static_cast<std::size_t>(v)];
+            return ju > jv || (ju == jv && u < v);
+        });
+        if (most == frontier.end())
             break;
+        const int next = *most;
+        *most = frontier.back();
+        frontier.pop_back();
         weight += w.Degree(next) - 2 * joined[static_cast<std::size_t>(next)];
         inTooth[static_cast<std::size_t>(next)] = 1;
         tooth.push_back(next);
-        for (int u = 0; u < n; ++u)
-            if (u != next)
-                joined[static_cast<std::size_t>(u)] += w(next, u);
+        join(next);
         if (weight < least) {
             least = weight;
             best = tooth.size();
