@@ -197,7 +197,7 @@ TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
 
 TLegBranching::TResult TLegBranching::Node(std::size_t depth, std::int64_t from)
 {
-    if (mostNodes_ != 0 && nodes_ >= mostNodes_)
+    if (OutOfNodes())
         return {TOutcome::Open};
     if (diving_ && diveLeft_ == 0) { // the dive is over: the node waits its turn
         open_.push_back({from, path_});
@@ -225,7 +225,7 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth, std::int64_t from)
         break;
     }
     Report(bound);
-    if (mostNodes_ != 0 && nodes_ >= mostNodes_) // no child to split for
+    if (OutOfNodes()) // no child to split for
         return {TOutcome::Open};
     const std::vector<int> split = Split();
     // Splits that change nothing: the numbers are off.

@@ -116,8 +116,9 @@ private:
 
     TResult Node(std::size_t depth, std::int64_t from); // `from`: its parent's bound
     TStep Bounded(std::int64_t &bound);                 // solves the node with its cuts
-    std::int64_t Target() const;                        // the units a node must exceed to be cut off
-    double Cutoff() const;                              // the same on the program's objective
+    bool OutOfNodes() const { return mostNodes_ != 0 && nodes_ >= mostNodes_; }
+    std::int64_t Target() const; // the units a node must exceed to be cut off
+    double Cutoff() const;       // the same on the program's objective
     std::vector<std::vector<int>> Candidates() const;
     std::vector<int> Split();       // the columns to split on; none where nothing is fractional
     bool TakeRoute();               // the integral solution as a route, when it is one within the limit

@@ -83,12 +83,12 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
     const bool recorded = !root && routeLimit <= recordedWithin_ && recordedWithin_ < kClamp;
     if (recorded)
         branching.LimitNodes(1);
-    const TLegBranching::TResult result = branching.Run(routeLimit);
-    if (recorded && result.outcome == TLegBranching::TOutcome::Open && !control_.Cancelled()) {
-        branchNodes_ += branching.Nodes();
-        return Recorded(node, bound, routeLimit);
-    }
+    TLegBranching::TResult result = branching.Run(routeLimit);
     branchNodes_ += branching.Nodes();
+    std::vector<int> route =
+        result.outcome == TLegBranching::TOutcome::Found ? branching.Route() : std::vector<int>{};
+    if (recorded && result.outcome == TLegBranching::TOutcome::Open && !control_.Cancelled())
+        result = Recorded(routeLimit, route);
     if (result.outcome == TLegBranching::TOutcome::Refuted) {
         const std::int64_t proven = std::max(bound, result.bound - node.fixedUnits);
         if (root && length_) {
@@ -102,8 +102,8 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
     }
     if (result.outcome == TLegBranching::TOutcome::Found) {
         if (!handed)
-            found_ = OrderOf(branching.Route());
-        Keep(branching.Route());
+            found_ = OrderOf(route);
+        Keep(std::move(route));
     }
     return bound;
 }
@@ -111,11 +111,12 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
 // Below a node of the search, where the root's refutation recorded as far as
 // the limit: every route within it lies below a recorded node, so a branch
 // and cut below each of them, narrowed by the node as well, asks for far less.
-std::int64_t TLinearProgramBound::Recorded(const TNode &node, std::int64_t bound, std::int64_t routeLimit)
+// Refuted where each of them is, with the least bound; Found with the route.
+TLegBranching::TResult TLinearProgramBound::Recorded(std::int64_t routeLimit, std::vector<int> &route)
 {
-    std::int64_t least = recordedWithin_ + 1; // the routes below no recorded node have at least this
-    bool refuted = true;
-    for (std::size_t k = 0; k < recorded_.size() && refuted; ++k) {
+    // The routes below no recorded node have at least this many units.
+    TLegBranching::TResult result{TLegBranching::TOutcome::Refuted, recordedWithin_ + 1};
+    for (std::size_t k = 0; k < recorded_.size() && result.outcome == TLegBranching::TOutcome::Refuted; ++k) {
         const TLegBranching::TPath &path = recorded_[k];
         if (!std::all_of(path.begin(), path.end(),
                          [&](const auto &step) { return program_->Admits(step.first, step.second); }))
@@ -123,20 +124,17 @@ std::int64_t TLinearProgramBound::Recorded(const TNode &node, std::int64_t bound
         const std::size_t mark = program_->Mark();
         TLegBranching branching(*program_, legs_, control_);
         branching.Replay(path);
-        const TLegBranching::TResult result = branching.Run(routeLimit);
+        const TLegBranching::TResult below = branching.Run(routeLimit);
         program_->Undo(mark);
         branchNodes_ += branching.Nodes();
-        if (result.outcome == TLegBranching::TOutcome::Found) {
-            found_ = OrderOf(branching.Route());
-            Keep(branching.Route());
-        }
-        refuted = result.outcome == TLegBranching::TOutcome::Refuted;
-        least = std::min(least, result.bound);
+        if (below.outcome == TLegBranching::TOutcome::Found)
+            route = branching.Route();
+        result = {below.outcome, std::min(result.bound, below.bound)};
     }
     // The node's own solution again: the duals in hand bound the nodes that
     // follow where a known route spares their solving, and a recorded node's are far off.
     program_->Solve(std::numeric_limits<double>::max());
-    return refuted ? std::max(bound, least - node.fixedUnits) : bound;
+    return result;
 }
 
 // Every route within the limit, or where there are too many, some of them:
