@@ -435,6 +435,69 @@ TEST(LegBranching, GoesOnBelowEachRouteItHandsOver)
     }
 }
 
+// Collecting, the branch and cut finds every route within the limit (as it
+// narrows to the shortest length found), on small grids of every shape with
+// many routes of a length: against every order of the free places.
+TEST(LegBranching, CollectsEveryRouteWithinTheLimit)
+{
+    std::mt19937 rng(23);
+    for (int grid = 0; grid < 60; ++grid) {
+        const int places = 5 + static_cast<int>(rng() % 4);
+        const TDistanceMatrix d = SmallGrid(rng, places, grid % 2 == 0 ? 3 : 20);
+        const TRouteFrame frame(d, static_cast<int>(rng() % 3), static_cast<int>(rng() % 3));
+        const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
+        const TSearchControl control;
+        const int m = frame.FreeCount();
+        if (m < 3)
+            continue;
+        TLinearProgram program(legs, control);
+        const auto orderOf = [&](const std::vector<int> &next) {
+            const int start = program.EndsOutOf(), dest = program.EndsInto();
+            std::vector<int> order;
+            for (int at = next[static_cast<std::size_t>(start)]; at != dest && at != start;
+                 at = next[static_cast<std::size_t>(at)])
+                order.push_back(at);
+            if (next[static_cast<std::size_t>(start)] == dest && dest != start) { // the cycle backwards
+                for (int at = next[static_cast<std::size_t>(dest)]; at != start;
+                     at = next[static_cast<std::size_t>(at)])
+                    order.push_back(at);
+                std::reverse(order.begin(), order.end());
+            }
+            return order;
+        };
+        std::vector<int> order(static_cast<std::size_t>(m));
+        std::iota(order.begin(), order.end(), 0);
+        std::vector<std::pair<std::int64_t, std::vector<int>>> every; // units and order
+        do {
+            std::vector<int> next(static_cast<std::size_t>(program.Size()));
+            int at = program.EndsOutOf();
+            for (const int place : order)
+                at = next[static_cast<std::size_t>(at)] = place;
+            next[static_cast<std::size_t>(at)] = program.EndsInto();
+            if (program.SplitEnds())
+                next[static_cast<std::size_t>(program.EndsInto())] = program.EndsOutOf();
+            every.emplace_back(program.RouteUnits(next), order);
+        } while (std::next_permutation(order.begin(), order.end()));
+        const std::int64_t shortest = std::min_element(every.begin(), every.end())->first;
+        SCOPED_TRACE("grid " + std::to_string(grid));
+        TLegBranching branching(program, legs, control);
+        branching.Collect([&](const std::vector<int> &next) { return frame.OrderLength(orderOf(next)); },
+                          every.size());
+        ASSERT_EQ(branching.Run(shortest + 2).outcome, TLegBranching::TOutcome::Refuted);
+        std::vector<std::vector<int>> expected, collected;
+        for (const auto &[units, route] : every)
+            if (units <= branching.Limit())
+                expected.push_back(route);
+        for (const std::vector<int> &next : branching.Collected())
+            collected.push_back(orderOf(next));
+        // Where the ends are split, a route and the route backwards are one order.
+        std::sort(collected.begin(), collected.end());
+        collected.erase(std::unique(collected.begin(), collected.end()), collected.end());
+        EXPECT_GE(branching.Limit(), shortest);
+        EXPECT_EQ(collected, expected);
+    }
+}
+
 // Refuting a limit below the shortest route at the root, the bound reports
 // what its branch and cut proved as soon as it ends, not only from time to
 // time on the way: a cancel during what follows must not lose it.

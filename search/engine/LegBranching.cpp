@@ -81,21 +81,14 @@ TLegBranching::TResult TLegBranching::Keep(std::size_t depth)
     }
     if (collected_.size() > most_)
         return {TOutcome::Open};
-    const std::vector<std::vector<int>> parts = Parts();
+    // The rest of the node as a node of its own: a row leaves the route out.
+    // Its program mostly rises above the limit at once, where splitting the
+    // rest by the route's legs solves a node per leg.
     const std::size_t mark = program_.Mark();
-    std::int64_t least = kNone;
-    const std::size_t steps = path_.size();
-    for (const std::vector<int> &part : parts) {
-        const TResult child = Child(false, part, depth, limit_);
-        if (child.outcome != TOutcome::Refuted) {
-            Back(mark, steps);
-            return child;
-        }
-        least = std::min(least, child.bound);
-        Narrow(true, part);
-    }
-    Back(mark, steps);
-    return {TOutcome::Refuted, least};
+    program_.LeaveOut(route_);
+    const TResult rest = Node(depth + 1, limit_);
+    program_.Undo(mark);
+    return rest;
 }
 
 // The route's legs that the node leaves open, each as its columns: the leg,

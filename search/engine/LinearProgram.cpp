@@ -276,6 +276,25 @@ void TLinearProgram::Require(const std::vector<int> &columns)
     changes_.push_back({-1, 0.0});
 }
 
+void TLinearProgram::LeaveOut(const std::vector<int> &next)
+{
+    // Another cycle through every node shares at most n - 3 of the route's
+    // legs: with one more, the rest would close two cycles or none. Taken both
+    // ways, it shares at most n - 2 of them: n - 1 make a path whose ends the
+    // last leg must join.
+    TRow row{{}, (symmetric_ ? 2 : 3) - n_, true};
+    for (int a = 0; a < n_; ++a) {
+        const int b = next[static_cast<std::size_t>(a)];
+        row.legs.emplace_back(a * n_ + b, -1);
+        if (symmetric_)
+            row.legs.emplace_back(b * n_ + a, -1);
+    }
+    std::sort(row.legs.begin(), row.legs.end());
+    rows_.push_back(std::move(row));
+    AddRows(rows_.size() - 1);
+    changes_.push_back({-1, 0.0});
+}
+
 void TLinearProgram::Narrow(bool take, const std::vector<int> &columns)
 {
     if (take) {

@@ -15,7 +15,8 @@
 // out of each node, then into it), which changes every route by the same whole
 // number, Constant(), and keeps the solver's numbers small where every leg is
 // near 1E15. The searches narrow it: a leg required (lower bound 1), a leg
-// left out (upper bound 0), at least one of a few legs (a row of its own).
+// left out (upper bound 0), at least one of a few legs, or a route left out
+// (a row of its own each).
 //
 // Only some legs are the solver's columns: the cheapest out of and into every
 // node to begin with, then those the duals price below 0 (Solve adds them
@@ -94,6 +95,10 @@ public:
     void Require(const std::vector<int> &columns); // at least one of them
     // At least one of the columns taken, or all left out.
     void Narrow(bool take, const std::vector<int> &columns);
+    // Every route but this one (as the node after each node), and where legs
+    // have as many units as the legs back, but it backwards: at most all but
+    // one of its legs, counted both ways then (a row of its own).
+    void LeaveOut(const std::vector<int> &next);
     // False when no route with the node's required legs (FixTo) meets that
     // narrowing: it leaves one of them out, or asks for one of a few legs
     // each of which leaves a place of them otherwise than they do.
