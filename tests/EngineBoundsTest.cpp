@@ -5,7 +5,9 @@
 #include "TsplibInstance.h"
 #include "bench/BenchGrids.h"
 #include "search/engine/AssignmentBound.h"
+#include "search/engine/BlossomCuts.h"
 #include "search/engine/CombCuts.h"
+#include "search/engine/CutTree.h"
 #include "search/engine/ExactRouteEngine.h"
 #include "search/engine/LegBranching.h"
 #include "search/engine/LinearProgram.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -161,6 +164,152 @@ TEST(CombCuts, FindBrokenCombsThatEveryRouteMeets)
     }
     EXPECT_GT(found, 0);
     EXPECT_GT(wide, 0);
+}
+
+// The cut tree on small random graphs: for every pair of places, the least
+// capacity on the tree's path between them is that of a minimum cut between
+// them (against every set), and each tree edge's side is such a cut.
+TEST(CutTree, GivesAMinimumCutForEveryPair)
+{
+    std::mt19937 rng(31);
+    const double capacities[] = {0, 0.25, 0.5, 1, 1.75};
+    for (int graph = 0; graph < 200; ++graph) {
+        const int n = 2 + static_cast<int>(rng() % 8);
+        std::vector<TCutTree::TEdge> edges;
+        for (int a = 0; a < n; ++a)
+            for (int b = a + 1; b < n; ++b)
+                if (rng() % 3 != 0)
+                    edges.push_back({a, b, capacities[rng() % 5]});
+        const auto capacity = [&](const std::vector<char> &side) {
+            double sum = 0;
+            for (const auto &edge : edges)
+                sum += side[static_cast<std::size_t>(edge.a)] != side[static_cast<std::size_t>(edge.b)]
+                           ? edge.capacity
+                           : 0.0;
+            return sum;
+        };
+        const TCutTree tree(n, edges);
+        SCOPED_TRACE("graph " + std::to_string(graph));
+        for (int k = 1; k < n; ++k) {
+            const std::vector<char> side = tree.Side(k);
+            ASSERT_TRUE(side[static_cast<std::size_t>(k)]);
+            ASSERT_FALSE(side[static_cast<std::size_t>(tree.Parent(k))]);
+            EXPECT_NEAR(capacity(side), tree.CutCapacity(k), 1e-9);
+        }
+        for (int s = 0; s < n; ++s)
+            for (int t = s + 1; t < n; ++t) {
+                double least = 1e300;
+                for (unsigned set = 0; set < (1u << n); ++set) {
+                    std::vector<char> side(static_cast<std::size_t>(n));
+                    for (int v = 0; v < n; ++v)
+                        side[static_cast<std::size_t>(v)] = (set >> v) & 1;
+                    if (side[static_cast<std::size_t>(s)] && !side[static_cast<std::size_t>(t)])
+                        least = std::min(least, capacity(side));
+                }
+                // The tree path between s and t: up from both to where they meet.
+                std::vector<int> depth(static_cast<std::size_t>(n), 0);
+                for (int v = 1; v < n; ++v)
+                    for (int at = v; at != 0; at = tree.Parent(at))
+                        ++depth[static_cast<std::size_t>(v)];
+                double onPath = 1e300;
+                for (int a = s, b = t; a != b;) {
+                    int &deeper =
+                        depth[static_cast<std::size_t>(a)] >= depth[static_cast<std::size_t>(b)] ? a : b;
+                    onPath = std::min(onPath, tree.CutCapacity(deeper));
+                    deeper = tree.Parent(deeper);
+                }
+                EXPECT_NEAR(onPath, least, 1e-9) << s << "-" << t;
+            }
+    }
+}
+
+namespace {
+
+// A perfect matching of ones and cycles of halves (each of at least three
+// places) on n places, as weights both ways; empty where a cycle runs along
+// the matching.
+std::vector<double> MatchingAndHalves(int n, std::mt19937 &rng)
+{
+    std::vector<int> places(static_cast<std::size_t>(n));
+    std::iota(places.begin(), places.end(), 0);
+    std::shuffle(places.begin(), places.end(), rng);
+    std::vector<double> w(static_cast<std::size_t>(n * n), 0.0);
+    const auto add = [&](int a, int b, double weight) {
+        w[static_cast<std::size_t>(a * n + b)] += weight;
+        w[static_cast<std::size_t>(b * n + a)] += weight;
+    };
+    for (int k = 0; k < n; k += 2)
+        add(places[static_cast<std::size_t>(k)], places[static_cast<std::size_t>(k + 1)], 1);
+    std::shuffle(places.begin(), places.end(), rng);
+    for (int from = 0; from < n;) {
+        int length = 3 + static_cast<int>(rng() % 3);
+        if (n - from - length < 3)
+            length = n - from;
+        for (int k = 0; k < length; ++k)
+            add(places[static_cast<std::size_t>(from + k)],
+                places[static_cast<std::size_t>(from + (k + 1) % length)], 0.5);
+        from += length;
+    }
+    if (std::any_of(w.begin(), w.end(), [](double weight) { return weight > 1; }))
+        return {};
+    return w;
+}
+
+} // namespace
+
+// Exact blossoms on random points that break no subtour rule (mixes of two
+// matchings with cycles of halves): a blossom is found exactly where one is
+// broken, and the first found is a most broken one, against every handle with
+// its best odd set of legs across.
+TEST(BlossomCuts, FindAMostBrokenBlossomWheneverOneIsBroken)
+{
+    std::mt19937 rng(37);
+    int broken = 0, tried = 0;
+    for (int trial = 0; tried < 150 && trial < 5000; ++trial) {
+        const int n = 6 + 2 * static_cast<int>(rng() % 4);
+        const double share[] = {1, 0.7, 0.5};
+        const double first = share[trial % 3];
+        const std::vector<double> one = MatchingAndHalves(n, rng), other = MatchingAndHalves(n, rng);
+        if (one.empty() || other.empty())
+            continue;
+        std::vector<double> w(one.size());
+        for (std::size_t k = 0; k < w.size(); ++k)
+            w[k] = first * one[k] + (1 - first) * other[k];
+        std::vector<double> x(w.size());
+        for (std::size_t k = 0; k < w.size(); ++k)
+            x[k] = w[k] / 2;
+        if (!SubtourCuts::Violated(n, x, 1e-6, 1).empty())
+            continue;
+        ++tried;
+        double least = 1e300; // the least left side over every handle
+        for (unsigned set = 1; set + 1 < (1u << n); set += 2) {
+            std::vector<double> across;
+            for (int a = 0; a < n; ++a)
+                for (int b = 0; b < n; ++b)
+                    if (((set >> a) & 1) && !((set >> b) & 1))
+                        across.push_back(w[static_cast<std::size_t>(a * n + b)]);
+            double side = 0, flip = 2;
+            int teeth = 0;
+            for (const double weight : across) {
+                side += weight > 0.5 ? 1 - weight : weight;
+                teeth += weight > 0.5 ? 1 : 0;
+                flip = std::min(flip, std::fabs(1 - 2 * weight));
+            }
+            least = std::min(least, side + (teeth % 2 == 0 ? flip : 0.0));
+        }
+        const auto blossoms = BlossomCuts::Violated(n, x, 1e-6, 100);
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        ASSERT_EQ(!blossoms.empty(), least < 1 - 1e-6);
+        if (blossoms.empty())
+            continue;
+        ++broken;
+        for (const auto &blossom : blossoms)
+            ASSERT_TRUE(CombCuts::IsComb(n, blossom));
+        const auto t = static_cast<double>(blossoms.front().teeth.size());
+        EXPECT_NEAR(CombCuts::Weight(n, x, blossoms.front()) - 3 * t, least, 1e-9);
+    }
+    EXPECT_GT(broken, 20);
+    EXPECT_EQ(tried, 150);
 }
 
 namespace {

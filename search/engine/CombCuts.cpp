@@ -1,5 +1,7 @@
 #include "search/engine/CombCuts.h"
 
+#include "search/engine/BlossomCuts.h"
+
 #include <algorithm>
 #include <cassert>
 #include <functional>
@@ -350,6 +352,10 @@ std::vector<TComb> Violated(int n, const std::vector<double> &x, double toleranc
         Blossoms(w, epsilon, tolerance, parts, most, found);
         BlockCombs(w, epsilon, tolerance, adjacent, most, found);
     }
+    // The exact blossoms only where the heuristics find nothing: added every
+    // round, their rows slowed the branch and cut more than they saved.
+    if (found.empty())
+        found = BlossomCuts::Violated(n, x, tolerance, most);
     return found;
 }
 

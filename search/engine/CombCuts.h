@@ -12,7 +12,8 @@
 // - block combs: each block of those legs (a part that no single place
 //   disconnects) as the handle; at each of its places that the rest of its
 //   part hangs on, a tooth grown outward while the weight around it falls,
-//   and the legs that carry 1 out of it as teeth of two places.
+//   and the legs that carry 1 out of it as teeth of two places;
+// where these find none, the exact separation of blossoms (BlossomCuts.h).
 // Which combs are found affects only the strength of the bound, never whether
 // it holds (see TLinearProgramBound): every comb returned passes IsComb.
 #pragma once
