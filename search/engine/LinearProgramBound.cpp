@@ -48,7 +48,12 @@ std::int64_t TLinearProgramBound::Solve(TNode &node, int rounds, std::int64_t li
         bound = PrefixUnits(node, 0);
         if (&node == &nodes_[0] && rootRound_)
             rootRound_(bound);
-        if (bound > limit || control_.Cancelled() || round + 1 == rounds || !program_->Separate())
+        if (bound > limit || control_.Cancelled() || round + 1 == rounds)
+            break;
+        // The root's many rounds leave many cuts that no longer bind: they slow every solve after.
+        if (&node == &nodes_[0])
+            program_->Purge();
+        if (!program_->Separate())
             break;
     }
     const int size = program_->Size();
