@@ -65,7 +65,7 @@ std::vector<std::vector<int>> TLegBranching::Collected() const
 }
 
 // The route found (and where legs have as many units as the legs back, the
-// same route backwards), then the rest of the node, split by its legs.
+// same route backwards), then the rest of the node with the route left out.
 TLegBranching::TResult TLegBranching::Keep(std::size_t depth)
 {
     std::vector<std::vector<int>> routes{route_};
@@ -89,25 +89,6 @@ TLegBranching::TResult TLegBranching::Keep(std::size_t depth)
     const TResult rest = Node(depth + 1, limit_);
     program_.Undo(mark);
     return rest;
-}
-
-// The route's legs that the node leaves open, each as its columns: the leg,
-// or where legs have as many units as the legs back, the leg and the leg back.
-std::vector<std::vector<int>> TLegBranching::Parts() const
-{
-    std::vector<std::vector<int>> parts;
-    for (std::size_t a = 0; a < route_.size(); ++a) {
-        const int from = static_cast<int>(a), to = route_[a];
-        std::vector<int> part{program_.Present(from, to)};
-        if (program_.SymmetricUnits())
-            part.push_back(program_.Present(to, from));
-        bool open = true;
-        for (const int column : part)
-            open = open && program_.Lower(column) == 0;
-        if (open)
-            parts.push_back(std::move(part));
-    }
-    return parts;
 }
 
 TLegBranching::TResult TLegBranching::Run(std::int64_t limit)

@@ -20,10 +20,10 @@
 // it fixes places below a node.
 //
 // Collecting, it goes on past each route within the limit: the rest of its
-// node is split by the route's legs (the first left out, or the first taken
-// and the second left out, and so on; where legs have as many units as the
-// legs back, by its pairs of legs, which leaves out the route backwards as
-// well), and the limit narrows to the units of the shortest route collected.
+// node is a node of its own, with a row that leaves the route out (and where
+// legs have as many units as the legs back, the route backwards as well:
+// TLinearProgram::LeaveOut), and the limit narrows to the units of the
+// shortest route collected.
 // Refuted then means that every route within the limit is collected: no
 // other one has that few units.
 //
@@ -129,7 +129,6 @@ private:
     void Back(std::size_t mark, std::size_t steps);          // both undone as far as a mark and a path length
     // The node below: narrowed by `columns` taken or left out, searched, and the narrowing undone.
     TResult Child(bool take, const std::vector<int> &columns, std::size_t depth, std::int64_t from);
-    std::vector<std::vector<int>> Parts() const; // the route's legs to split the rest of its node by
 
     TLinearProgram &program_;
     const TLegUnits &legs_;
