@@ -96,8 +96,8 @@ public:
     // At least one of the columns taken, or all left out.
     void Narrow(bool take, const std::vector<int> &columns);
     // Every route but this one (as the node after each node), and where legs
-    // have as many units as the legs back, but it backwards: at most all but
-    // one of its legs, counted both ways then (a row of its own).
+    // have as many units as the legs back, but it backwards: a row of its own
+    // that no other route shares enough of its legs to break (see the source).
     void LeaveOut(const std::vector<int> &next);
     // False when no route with the node's required legs (FixTo) meets that
     // narrowing: it leaves one of them out, or asks for one of a few legs
