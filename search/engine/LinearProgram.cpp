@@ -279,17 +279,22 @@ void TLinearProgram::Require(const std::vector<int> &columns)
 void TLinearProgram::LeaveOut(const std::vector<int> &next)
 {
     // Another cycle through every node shares at most n - 3 of the route's
-    // legs: with one more, the rest would close two cycles or none. Taken both
-    // ways, it shares at most n - 2 of them: n - 1 make a path whose ends the
-    // last leg must join.
-    TRow row{{}, (symmetric_ ? 2 : 3) - n_, true};
+    // legs: the one or two legs left to choose are then the route's own, or
+    // two that close two cycles. Counted both ways, at most n - 2: n - 1 of
+    // them make a path whose ends only the route's last leg joins.
+    std::vector<int> legs;
     for (int a = 0; a < n_; ++a) {
         const int b = next[static_cast<std::size_t>(a)];
-        row.legs.emplace_back(a * n_ + b, -1);
+        legs.push_back(a * n_ + b);
         if (symmetric_)
-            row.legs.emplace_back(b * n_ + a, -1);
+            legs.push_back(b * n_ + a);
     }
-    std::sort(row.legs.begin(), row.legs.end());
+    std::sort(legs.begin(), legs.end());
+    legs.erase(std::unique(legs.begin(), legs.end()),
+               legs.end()); // two nodes: the legs are each other's back
+    TRow row{{}, (symmetric_ ? 2 : 3) - n_, true};
+    for (const int leg : legs)
+        row.legs.emplace_back(leg, -1);
     rows_.push_back(std::move(row));
     AddRows(rows_.size() - 1);
     changes_.push_back({-1, 0.0});
