@@ -586,10 +586,14 @@ TEST(LegBranching, GoesOnBelowEachRouteItHandsOver)
 
 // Collecting, the branch and cut finds every route within the limit (as it
 // narrows to the shortest length found), on small grids of every shape with
-// many routes of a length: against every order of the free places.
+// many routes of a length: against every order of the free places. It may
+// give up (Open) where the solver calls a node's program infeasible without
+// numbers that prove it (CLP rarely hands out its ray), but never calls a
+// collection complete that misses a route, nor collects one beyond the limit.
 TEST(LegBranching, CollectsEveryRouteWithinTheLimit)
 {
     std::mt19937 rng(23);
+    int complete = 0;
     for (int grid = 0; grid < 60; ++grid) {
         const int places = 5 + static_cast<int>(rng() % 4);
         const TDistanceMatrix d = SmallGrid(rng, places, grid % 2 == 0 ? 3 : 20);
@@ -632,7 +636,8 @@ TEST(LegBranching, CollectsEveryRouteWithinTheLimit)
         TLegBranching branching(program, legs, control);
         branching.Collect([&](const std::vector<int> &next) { return frame.OrderLength(orderOf(next)); },
                           every.size());
-        ASSERT_EQ(branching.Run(shortest + 2).outcome, TLegBranching::TOutcome::Refuted);
+        const TLegBranching::TOutcome outcome = branching.Run(shortest + 2).outcome;
+        ASSERT_NE(outcome, TLegBranching::TOutcome::Found);
         std::vector<std::vector<int>> expected, collected;
         for (const auto &[units, route] : every)
             if (units <= branching.Limit())
@@ -643,8 +648,14 @@ TEST(LegBranching, CollectsEveryRouteWithinTheLimit)
         std::sort(collected.begin(), collected.end());
         collected.erase(std::unique(collected.begin(), collected.end()), collected.end());
         EXPECT_GE(branching.Limit(), shortest);
-        EXPECT_EQ(collected, expected);
+        if (outcome == TLegBranching::TOutcome::Refuted) {
+            ++complete;
+            EXPECT_EQ(collected, expected);
+        } else {
+            EXPECT_TRUE(std::includes(expected.begin(), expected.end(), collected.begin(), collected.end()));
+        }
     }
+    EXPECT_GE(complete, 50);
 }
 
 // Refuting a limit below the shortest route at the root, the bound reports
