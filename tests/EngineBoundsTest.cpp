@@ -342,6 +342,23 @@ TDistanceMatrix SmallGrid(std::mt19937 &rng, int places, unsigned range)
     return d;
 }
 
+// A small grid with its frame (random ends) and units, for a program of its own.
+struct TSmallFrame {
+    TSmallFrame(std::mt19937 &rng, int places, unsigned range)
+        : d(SmallGrid(rng, places, range)),
+          frame(d, static_cast<int>(rng() % 3), static_cast<int>(rng() % 3)),
+          legs(frame, frame.OrderLength(frame.FirstOrder()))
+    {
+    }
+    TSmallFrame(const TSmallFrame &) = delete;
+    TSmallFrame &operator=(const TSmallFrame &) = delete;
+
+    const TDistanceMatrix d;
+    const TRouteFrame frame;
+    const TLegUnits legs;
+    const TSearchControl control;
+};
+
 // The fewest units of a beginning: from the ends through every open place into `first`.
 std::int64_t ShortestBeginning(const TLegUnits &legs, std::vector<int> open, int first)
 {
@@ -495,11 +512,10 @@ TEST(LegBranching, FindsARouteWithinTheLimitOrProvesThereIsNone)
     std::mt19937 rng(11);
     std::uint64_t split = 0; // searches that needed more than their first node
     for (int grid = 0; grid < 150; ++grid) {
-        const int places = 4 + static_cast<int>(rng() % 6);
-        const TDistanceMatrix d = SmallGrid(rng, places, grid % 3 == 0 ? 4 : 100);
-        const TRouteFrame frame(d, static_cast<int>(rng() % 3), static_cast<int>(rng() % 3));
-        const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
-        const TSearchControl control;
+        const TSmallFrame small(rng, 4 + static_cast<int>(rng() % 6), grid % 3 == 0 ? 4 : 100);
+        const TRouteFrame &frame = small.frame;
+        const TLegUnits &legs = small.legs;
+        const TSearchControl &control = small.control;
         const int m = frame.FreeCount();
         if (m < 3)
             continue;
@@ -569,11 +585,7 @@ TEST(LegBranching, GoesOnBelowEachRouteItHandsOver)
             EXPECT_LT(units, last) << name; // within the limit as lowered
             last = units;
             ++handed;
-            std::vector<int> order;
-            for (int at = next[static_cast<std::size_t>(program.EndsOutOf())]; at != program.EndsInto();
-                 at = next[static_cast<std::size_t>(at)])
-                order.push_back(at);
-            length = frame.OrderLength(order);
+            length = frame.OrderLength(program.OrderOf(next));
             return units - 1;
         });
         const TLegBranching::TResult result = lowering.Run(limit);
@@ -595,47 +607,26 @@ TEST(LegBranching, CollectsEveryRouteWithinTheLimit)
     std::mt19937 rng(23);
     int complete = 0;
     for (int grid = 0; grid < 60; ++grid) {
-        const int places = 5 + static_cast<int>(rng() % 4);
-        const TDistanceMatrix d = SmallGrid(rng, places, grid % 2 == 0 ? 3 : 20);
-        const TRouteFrame frame(d, static_cast<int>(rng() % 3), static_cast<int>(rng() % 3));
-        const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
-        const TSearchControl control;
+        const TSmallFrame small(rng, 5 + static_cast<int>(rng() % 4), grid % 2 == 0 ? 3 : 20);
+        const TRouteFrame &frame = small.frame;
+        const TLegUnits &legs = small.legs;
+        const TSearchControl &control = small.control;
         const int m = frame.FreeCount();
         if (m < 3)
             continue;
         TLinearProgram program(legs, control);
-        const auto orderOf = [&](const std::vector<int> &next) {
-            const int start = program.EndsOutOf(), dest = program.EndsInto();
-            std::vector<int> order;
-            for (int at = next[static_cast<std::size_t>(start)]; at != dest && at != start;
-                 at = next[static_cast<std::size_t>(at)])
-                order.push_back(at);
-            if (next[static_cast<std::size_t>(start)] == dest && dest != start) { // the cycle backwards
-                for (int at = next[static_cast<std::size_t>(dest)]; at != start;
-                     at = next[static_cast<std::size_t>(at)])
-                    order.push_back(at);
-                std::reverse(order.begin(), order.end());
-            }
-            return order;
-        };
         std::vector<int> order(static_cast<std::size_t>(m));
         std::iota(order.begin(), order.end(), 0);
         std::vector<std::pair<std::int64_t, std::vector<int>>> every; // units and order
         do {
-            std::vector<int> next(static_cast<std::size_t>(program.Size()));
-            int at = program.EndsOutOf();
-            for (const int place : order)
-                at = next[static_cast<std::size_t>(at)] = place;
-            next[static_cast<std::size_t>(at)] = program.EndsInto();
-            if (program.SplitEnds())
-                next[static_cast<std::size_t>(program.EndsInto())] = program.EndsOutOf();
-            every.emplace_back(program.RouteUnits(next), order);
+            every.emplace_back(program.RouteUnits(program.NextOf(order)), order);
         } while (std::next_permutation(order.begin(), order.end()));
         const std::int64_t shortest = std::min_element(every.begin(), every.end())->first;
         SCOPED_TRACE("grid " + std::to_string(grid));
         TLegBranching branching(program, legs, control);
-        branching.Collect([&](const std::vector<int> &next) { return frame.OrderLength(orderOf(next)); },
-                          every.size());
+        branching.Collect(
+            [&](const std::vector<int> &next) { return frame.OrderLength(program.OrderOf(next)); },
+            every.size());
         const TLegBranching::TOutcome outcome = branching.Run(shortest + 2).outcome;
         ASSERT_NE(outcome, TLegBranching::TOutcome::Found);
         std::vector<std::vector<int>> expected, collected;
@@ -643,7 +634,7 @@ TEST(LegBranching, CollectsEveryRouteWithinTheLimit)
             if (units <= branching.Limit())
                 expected.push_back(route);
         for (const std::vector<int> &next : branching.Collected())
-            collected.push_back(orderOf(next));
+            collected.push_back(program.OrderOf(next));
         // Where the ends are split, a route and the route backwards are one order.
         std::sort(collected.begin(), collected.end());
         collected.erase(std::unique(collected.begin(), collected.end()), collected.end());

@@ -20,14 +20,15 @@ struct TBlossom {
 
 // The best odd set of teeth on the handle: the legs across it of weight above
 // 1/2, and where their number is even, the one nearest 1/2 in or out.
-TBlossom Best(int n, const std::vector<double> &w, const std::vector<char> &inHandle)
+// `near`: per place, the places joined to it by a weight, in order.
+TBlossom Best(int n, const std::vector<double> &w, const std::vector<std::vector<int>> &near,
+              const std::vector<char> &inHandle)
 {
     TBlossom blossom;
     for (int a = 0; a < n; ++a)
         if (inHandle[static_cast<std::size_t>(a)])
-            for (int b = 0; b < n; ++b)
-                if (!inHandle[static_cast<std::size_t>(b)] &&
-                    w[static_cast<std::size_t>(a * n + b)] > kSupport)
+            for (const int b : near[static_cast<std::size_t>(a)])
+                if (!inHandle[static_cast<std::size_t>(b)])
                     blossom.across.emplace_back(a, b);
     std::size_t nearest = 0;
     double least = 2;
@@ -77,12 +78,18 @@ int Shared(const TBlossom &blossom, int n)
 std::vector<CombCuts::TComb> Violated(int n, const std::vector<double> &x, double tolerance, int most)
 {
     std::vector<double> w(static_cast<std::size_t>(n * n), 0.0);
+    std::vector<std::vector<int>> near(
+        static_cast<std::size_t>(n)); // per place, those joined to it, ascending
     std::vector<TCutTree::TEdge> edges;
     for (int a = 0; a < n; ++a)
         for (int b = a + 1; b < n; ++b) {
             const double weight =
                 x[static_cast<std::size_t>(a * n + b)] + x[static_cast<std::size_t>(b * n + a)];
             w[static_cast<std::size_t>(a * n + b)] = w[static_cast<std::size_t>(b * n + a)] = weight;
+            if (weight > kSupport) {
+                near[static_cast<std::size_t>(a)].push_back(b);
+                near[static_cast<std::size_t>(b)].push_back(a);
+            }
             // Early solutions may join two places both ways (w up to 2): no capacity then.
             if (weight > kSupport && weight < 1 - kSupport)
                 edges.push_back({a, b, std::min(weight, 1 - weight)});
@@ -94,13 +101,13 @@ std::vector<CombCuts::TComb> Violated(int n, const std::vector<double> &x, doubl
         if (tree.CutCapacity(k) >= 1 - tolerance)
             continue;
         std::vector<char> inHandle = tree.Side(k);
-        TBlossom blossom = Best(n, w, inHandle);
+        TBlossom blossom = Best(n, w, near, inHandle);
         for (int moves = 0; moves < n && blossom.side < 1 - tolerance; ++moves) {
             const int v = Shared(blossom, n);
             if (v < 0)
                 break;
             inHandle[static_cast<std::size_t>(v)] ^= 1;
-            blossom = Best(n, w, inHandle);
+            blossom = Best(n, w, near, inHandle);
         }
         if (blossom.side >= 1 - tolerance || blossom.teeth.size() < 3 || Shared(blossom, n) >= 0)
             continue;

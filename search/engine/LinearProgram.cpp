@@ -148,6 +148,35 @@ std::int64_t TLinearProgram::RouteUnits(const std::vector<int> &next) const
     return units;
 }
 
+std::vector<int> TLinearProgram::NextOf(const std::vector<int> &order) const
+{
+    std::vector<int> next(static_cast<std::size_t>(n_));
+    int at = start_;
+    for (const int place : order) {
+        next[static_cast<std::size_t>(at)] = place;
+        at = place;
+    }
+    next[static_cast<std::size_t>(at)] = dest_;
+    if (SplitEnds())
+        next[static_cast<std::size_t>(dest_)] = start_;
+    return next;
+}
+
+std::vector<int> TLinearProgram::OrderOf(const std::vector<int> &next) const
+{
+    std::vector<int> order;
+    for (int at = next[static_cast<std::size_t>(start_)]; at != dest_ && at != start_;
+         at = next[static_cast<std::size_t>(at)])
+        order.push_back(at);
+    if (SplitEnds() && next[static_cast<std::size_t>(start_)] == dest_) {
+        for (int at = next[static_cast<std::size_t>(dest_)]; at != start_;
+             at = next[static_cast<std::size_t>(at)])
+            order.push_back(at);
+        std::reverse(order.begin(), order.end());
+    }
+    return order;
+}
+
 std::int64_t TLinearProgram::UnitsOf(TWide value, std::int64_t fixed) const
 {
     const TWide units = -((-value) >> kDualBits) + constant_ - fixed;
@@ -289,9 +318,9 @@ void TLinearProgram::LeaveOut(const std::vector<int> &next)
         if (symmetric_)
             legs.push_back(b * n_ + a);
     }
+    // Each leg once: with two nodes, the legs are each other's back.
     std::sort(legs.begin(), legs.end());
-    legs.erase(std::unique(legs.begin(), legs.end()),
-               legs.end()); // two nodes: the legs are each other's back
+    legs.erase(std::unique(legs.begin(), legs.end()), legs.end());
     TRow row{{}, (symmetric_ ? 2 : 3) - n_, true};
     for (const int leg : legs)
         row.legs.emplace_back(leg, -1);

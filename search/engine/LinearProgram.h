@@ -69,6 +69,11 @@ public:
     std::int64_t Units(int a, int b) const { return units_[static_cast<std::size_t>(a * n_ + b)]; }
     // The units of a route, as the node after each node.
     std::int64_t RouteUnits(const std::vector<int> &next) const;
+    // A route as the node after each node, from the free places in route
+    // order, and back: read from the start on, or where the ends are split
+    // and the cycle runs from the start into the destination, backwards.
+    std::vector<int> NextOf(const std::vector<int> &order) const;
+    std::vector<int> OrderOf(const std::vector<int> &next) const;
     // A value of Evaluate as whole units of a route (rounded up: a route has
     // whole units), less `fixed`, clamped to +-2^62.
     std::int64_t UnitsOf(TWide value, std::int64_t fixed = 0) const;

@@ -82,7 +82,7 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
     if (root && improve_)
         branching.OnRoute([this, &handed](const std::vector<int> &next) {
             handed = true;
-            return improve_(OrderOf(next));
+            return improve_(program_->OrderOf(next));
         });
     // Below the recorded nodes, unless the node's own program (with a few more cuts) settles it.
     const bool recorded = !root && routeLimit <= recordedWithin_ && recordedWithin_ < kClamp;
@@ -107,7 +107,7 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
     }
     if (result.outcome == TLegBranching::TOutcome::Found) {
         if (!handed)
-            found_ = OrderOf(route);
+            found_ = program_->OrderOf(route);
         Keep(std::move(route));
     }
     return bound;
@@ -160,7 +160,7 @@ TLinearProgramBound::TRoutes TLinearProgramBound::Collect(std::int64_t limit,
     for (const TLegBranching::TPath &path : below) {
         program_->FixTo(0, -1);
         TLegBranching branching(*program_, legs_, control_);
-        branching.Collect([this](const std::vector<int> &next) { return length_(OrderOf(next)); },
+        branching.Collect([this](const std::vector<int> &next) { return length_(program_->OrderOf(next)); },
                           kMostRoutes);
         branching.LimitNodes(most - std::min(most - 1, spent));
         branching.Replay(path);
@@ -168,7 +168,7 @@ TLinearProgramBound::TRoutes TLinearProgramBound::Collect(std::int64_t limit,
         spent += branching.Nodes();
         for (const std::vector<int> &next : branching.Collected()) {
             Keep(next);
-            found.emplace_back(known_.back().units, OrderOf(next));
+            found.emplace_back(known_.back().units, program_->OrderOf(next));
         }
         limit = branching.Limit();
         if (result.outcome != TLegBranching::TOutcome::Refuted || found.size() > kMostRoutes) {
@@ -182,25 +182,6 @@ TLinearProgramBound::TRoutes TLinearProgramBound::Collect(std::int64_t limit,
         if (units <= limit)
             orders.push_back(std::move(order));
     return all ? TRoutes::All : TRoutes::Some;
-}
-
-// The free places in route order, from the node after each node: from the
-// start on, or where the ends are split and the cycle runs from the start
-// into the destination, backwards.
-std::vector<int> TLinearProgramBound::OrderOf(const std::vector<int> &next) const
-{
-    const int start = program_->EndsOutOf(), dest = program_->EndsInto();
-    std::vector<int> order;
-    for (int at = next[static_cast<std::size_t>(start)]; at != dest && at != start;
-         at = next[static_cast<std::size_t>(at)])
-        order.push_back(at);
-    if (program_->SplitEnds() && next[static_cast<std::size_t>(start)] == dest) {
-        for (int at = next[static_cast<std::size_t>(dest)]; at != start;
-             at = next[static_cast<std::size_t>(at)])
-            order.push_back(at);
-        std::reverse(order.begin(), order.end());
-    }
-    return order;
 }
 
 // True when a known route passes through the node within its limit: then
@@ -239,19 +220,7 @@ bool TLinearProgramBound::TakeRoute(std::vector<int> &order)
     return true;
 }
 
-void TLinearProgramBound::Known(const std::vector<int> &order)
-{
-    std::vector<int> next(static_cast<std::size_t>(program_->Size()));
-    int at = program_->EndsOutOf();
-    for (const int place : order) {
-        next[static_cast<std::size_t>(at)] = place;
-        at = place;
-    }
-    next[static_cast<std::size_t>(at)] = program_->EndsInto();
-    if (program_->SplitEnds())
-        next[static_cast<std::size_t>(program_->EndsInto())] = program_->EndsOutOf();
-    Keep(std::move(next));
-}
+void TLinearProgramBound::Known(const std::vector<int> &order) { Keep(program_->NextOf(order)); }
 
 std::int64_t TLinearProgramBound::Root(std::int64_t limit)
 {

@@ -100,7 +100,6 @@ private:
     std::int64_t Solve(TNode &node, int rounds, std::int64_t limit);
     std::int64_t Branch(const TNode &node, std::int64_t bound, std::int64_t limit);
     TLegBranching::TResult Recorded(std::int64_t routeLimit, std::vector<int> &route);
-    std::vector<int> OrderOf(const std::vector<int> &next) const;
     bool KnownWithin(const TNode &node, std::int64_t limit) const;
     void Keep(std::vector<int> next);
     std::int64_t PrefixUnits(const TNode &node, TWide extra) const;
