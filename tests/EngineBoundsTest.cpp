@@ -7,6 +7,7 @@
 #include "search/engine/AssignmentBound.h"
 #include "search/engine/BlossomCuts.h"
 #include "search/engine/CombCuts.h"
+#include "search/engine/CounterTies.h"
 #include "search/engine/CutTree.h"
 #include "search/engine/ExactRouteEngine.h"
 #include "search/engine/LegBranching.h"
@@ -358,6 +359,58 @@ struct TSmallFrame {
     const TLegUnits legs;
     const TSearchControl control;
 };
+
+// Moves toward earlier routes of the same length: the route handed back always
+// has the length bit for bit and never comes later; where every leg is as long
+// as any other, it is the counter's first route; on a round trip without ties
+// but the route backwards, it is the earlier of the two.
+TEST(CounterTies, KeepTheLengthAndComeEarlier)
+{
+    std::mt19937 rng(11);
+    for (int grid = 0; grid < 120; ++grid) {
+        SCOPED_TRACE("grid " + std::to_string(grid));
+        const int places = 4 + static_cast<int>(rng() % 6);
+        // All legs equal, legs of 0 to 2, a symmetric round trip of distinct legs, legs whose sums round.
+        const int kind = grid % 4;
+        TDistanceMatrix d = SmallGrid(rng, places, kind == 2 ? 1000000 : kind == 3 ? 4 : 3);
+        int s = static_cast<int>(rng() % 3), t = static_cast<int>(rng() % 3);
+        if (kind == 0) {
+            for (int a = 0; a < places; ++a)
+                for (int b = 0; b < places; ++b)
+                    if (a != b)
+                        d.SetLeg(a, b, 7);
+        }
+        if (kind == 2) {
+            for (int a = 0; a < places; ++a)
+                for (int b = a + 1; b < places; ++b)
+                    d.SetLeg(b, a, d.Leg(a, b));
+            s = t = 1;
+        }
+        if (kind == 3) {
+            constexpr double kRounding[] = {0.1, 0.2, 0.3, 0.7};
+            for (int a = 0; a < places; ++a)
+                for (int b = 0; b < places; ++b)
+                    if (a != b)
+                        d.SetLeg(a, b, kRounding[static_cast<std::size_t>(d.Leg(a, b))]);
+        }
+        const TRouteFrame frame(d, s, t);
+        std::vector<int> order = frame.FirstOrder();
+        std::shuffle(order.begin(), order.end(), rng);
+        const double length = frame.OrderLength(order);
+        const std::vector<int> earlier = CounterTies::Earlier(frame, order, length);
+        ASSERT_TRUE(std::is_permutation(earlier.begin(), earlier.end(), order.begin(), order.end()));
+        EXPECT_EQ(frame.OrderLength(earlier), length);
+        EXPECT_FALSE(TRouteFrame::CounterBefore(frame.Digits(order), frame.Digits(earlier)));
+        if (kind == 0) {
+            EXPECT_EQ(earlier, frame.FirstOrder());
+        }
+        if (kind == 2) {
+            const std::vector<int> back(order.rbegin(), order.rend());
+            EXPECT_EQ(earlier,
+                      TRouteFrame::CounterBefore(frame.Digits(back), frame.Digits(order)) ? back : order);
+        }
+    }
+}
 
 // The fewest units of a beginning: from the ends through every open place into `first`.
 std::int64_t ShortestBeginning(const TLegUnits &legs, std::vector<int> open, int first)

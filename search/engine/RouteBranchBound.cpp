@@ -1,6 +1,7 @@
 #include "search/engine/RouteBranchBound.h"
 
 #include "search/engine/AssignmentBound.h"
+#include "search/engine/CounterTies.h"
 #include "search/engine/LinearProgramBound.h"
 #include "search/engine/OneTreeBound.h"
 #include "search/engine/RoundedSum.h"
@@ -141,6 +142,7 @@ void TRouteBranchBound::Pass()
         if (answered_ || legs_->LengthOf(root) >= bestLength_) {
             lengthSettled_ = true;
             SetStatus(m_);
+            EarlierTies();
             if (unlessSettled_)
                 workLimit_ = 0;
         }
@@ -369,10 +371,17 @@ bool TRouteBranchBound::Improve(const std::vector<int> &order)
     if (!(length <= bestLength_))
         return false;
     // The digits only for a route as short as the best: most leaves are longer.
-    const std::vector<int> digits = frame_.Digits(order);
+    std::vector<int> digits = frame_.Digits(order);
     if (!(length < bestLength_) && !TRouteFrame::CounterBefore(digits, bestDigits_))
         return false;
-    SetBest(order, digits, length);
+    Take(order, std::move(digits), length);
+    EarlierTies();
+    return true;
+}
+
+void TRouteBranchBound::Take(const std::vector<int> &order, std::vector<int> digits, double length)
+{
+    SetBest(order, std::move(digits), length);
     control_.Offer(frame_.Route(order), length);
     if (bound_)
         bound_->Known(order);
@@ -382,7 +391,17 @@ bool TRouteBranchBound::Improve(const std::vector<int> &order)
         SetLimits(p);
         SetStatus(p);
     }
-    return true;
+}
+
+// Once the length is settled, routes of it that come earlier than the best
+// skip more of the walk: those a few moves reach are taken at once.
+void TRouteBranchBound::EarlierTies()
+{
+    if (!lengthSettled_)
+        return;
+    std::vector<int> earlier = CounterTies::Earlier(frame_, bestOrder_, bestLength_);
+    if (earlier != bestOrder_)
+        Take(earlier, frame_.Digits(earlier), bestLength_);
 }
 
 void TRouteBranchBound::AddBoundsWork()
@@ -415,7 +434,10 @@ void TRouteBranchBound::Settle(double share)
         const double open = OpenBound();
         control_.RaiseLowerBound(open);
         // Nothing left is shorter than the best: from here on only an earlier route of its length is open.
-        lengthSettled_ = lengthSettled_ || open >= bestLength_;
+        if (!lengthSettled_ && open >= bestLength_) {
+            lengthSettled_ = true;
+            EarlierTies();
+        }
     }
     cancelled_ = control_.Cancelled();
 }

@@ -1,0 +1,26 @@
+// CounterTies: routes of the same length that come earlier in counter order,
+// reached from one route by small moves.
+//
+// Once no route is shorter than the best, the walk in counter order looks
+// only for earlier routes of its length, and the earlier the best it starts
+// from, the more of the tree comes after it and is skipped at once. Where many
+// routes share the length (equal legs, teams of places at no distance), the
+// walk otherwise finds one earlier route after another. The moves: two places
+// exchanged, up to three places moved elsewhere (turned round as well where
+// legs are as long both ways) and, there, a stretch turned round. A move is
+// kept only where the route's length, its legs added in route order, stays the
+// same bit for bit and its counter digits come earlier (TRouteFrame), so the
+// search that follows stays exact: it only starts from a better route.
+#pragma once
+
+#include "search/engine/RouteFrame.h"
+
+#include <vector>
+
+namespace CounterTies {
+
+// The route that the moves reach from `order` (of `length`, as the frame adds
+// it), each earlier than the one before: `order` itself where none is.
+std::vector<int> Earlier(const TRouteFrame &frame, std::vector<int> order, double length);
+
+} // namespace CounterTies
