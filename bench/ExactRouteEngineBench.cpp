@@ -260,6 +260,17 @@ BENCHMARK(BM_Engine)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+// Ties beyond the table (ones and twos at 30 free places, every selector case):
+// the length settles at once, and the counter's first route of it is all the
+// work. Runs take seconds: 3 of each.
+BENCHMARK(BM_Engine)
+    ->Name("BM_EngineTies")
+    ->Apply([](benchmark::internal::Benchmark *b) { Cases(b, 30, static_cast<int>(TKind::OnesAndTwos)); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PublicInstance)
     ->DenseRange(0, static_cast<int>(std::size(kInstances)) - 1)
     ->Unit(benchmark::kMillisecond)

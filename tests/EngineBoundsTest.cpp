@@ -658,7 +658,7 @@ TEST(LegBranching, GoesOnBelowEachRouteItHandsOver)
 TEST(LegBranching, CollectsEveryRouteWithinTheLimit)
 {
     std::mt19937 rng(23);
-    int complete = 0;
+    int complete = 0, completeBelow = 0;
     for (int grid = 0; grid < 60; ++grid) {
         const TSmallFrame small(rng, 5 + static_cast<int>(rng() % 4), grid % 2 == 0 ? 3 : 20);
         const TRouteFrame &frame = small.frame;
@@ -698,8 +698,39 @@ TEST(LegBranching, CollectsEveryRouteWithinTheLimit)
         } else {
             EXPECT_TRUE(std::includes(expected.begin(), expected.end(), collected.begin(), collected.end()));
         }
+
+        // The shortest routes again, below the nodes that refuting one unit
+        // below them recorded (with the legs it left out on the way).
+        TLegBranching refuting(program, legs, control);
+        refuting.Record(shortest);
+        if (refuting.Run(shortest - 1).outcome != TLegBranching::TOutcome::Refuted)
+            continue;
+        std::vector<std::vector<int>> shortestRoutes, below;
+        for (const auto &[units, route] : every)
+            if (units == shortest)
+                shortestRoutes.push_back(route);
+        bool all = true;
+        for (const TLegBranching::TPath &path : refuting.Recorded()) {
+            TLegBranching collecting(program, legs, control);
+            collecting.Collect(
+                [&](const std::vector<int> &next) { return frame.OrderLength(program.OrderOf(next)); },
+                every.size());
+            const std::size_t mark = program.Mark();
+            collecting.Replay(path);
+            all = all && collecting.Run(shortest).outcome == TLegBranching::TOutcome::Refuted;
+            program.Undo(mark);
+            for (const std::vector<int> &next : collecting.Collected())
+                below.push_back(program.OrderOf(next));
+        }
+        std::sort(below.begin(), below.end());
+        below.erase(std::unique(below.begin(), below.end()), below.end());
+        if (all) {
+            ++completeBelow;
+            EXPECT_EQ(below, shortestRoutes);
+        }
     }
     EXPECT_GE(complete, 50);
+    EXPECT_GE(completeBelow, 50);
 }
 
 // Refuting a limit below the shortest route at the root, the bound reports

@@ -37,6 +37,8 @@ void TLegBranching::Back(std::size_t mark, std::size_t steps)
 {
     program_.Undo(mark);
     path_.resize(steps);
+    while (!leftOut_.empty() && leftOut_.back().first >= mark)
+        leftOut_.pop_back();
 }
 
 TLegBranching::TResult TLegBranching::Child(bool take, const std::vector<int> &columns, std::size_t depth,
@@ -84,10 +86,10 @@ TLegBranching::TResult TLegBranching::Keep(std::size_t depth)
     // The rest of the node as a node of its own: a row leaves the route out.
     // Its program mostly rises above the limit at once, where splitting the
     // rest by the route's legs solves a node per leg.
-    const std::size_t mark = program_.Mark();
+    const std::size_t mark = program_.Mark(), steps = path_.size();
     program_.LeaveOut(route_);
     const TResult rest = Node(depth + 1, limit_);
-    program_.Undo(mark);
+    Back(mark, steps);
     return rest;
 }
 
@@ -101,9 +103,12 @@ TLegBranching::TResult TLegBranching::Run(std::int64_t limit)
     // bound each time and dives from it for a few nodes, so that the bound it
     // reports rises as it goes.
     diving_ = !length_;
-    if (!diving_)
-        return Node(0, kNone);
-    const std::size_t mark = program_.Mark();
+    const std::size_t mark = program_.Mark(), steps = path_.size();
+    if (!diving_) {
+        const TResult result = Node(0, kNone);
+        Back(mark, steps); // the legs the root left out
+        return result;
+    }
     open_ = {{std::numeric_limits<std::int64_t>::min(), {}}};
     std::int64_t least = kNone;
     TResult result{TOutcome::Refuted};
@@ -143,7 +148,10 @@ TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
         for (const bool last : {false, true}) {
             if (control_.Cancelled())
                 return TStep::Unknown;
-            bound = program_.UnitsOf(solved ? program_.Evaluate(nullptr) : program_.EvaluateRay());
+            duals_ = solved ? program_.Evaluate(&reduced_) : program_.EvaluateRay();
+            bound = program_.UnitsOf(duals_);
+            if (!solved)
+                reduced_.clear();
             if (bound > target)
                 return TStep::Refuted;
             if (solved)
@@ -191,7 +199,7 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth, std::int64_t from)
         [[fallthrough]]; // the route's node, cut off by the lowered limit
     case TStep::Refuted:
         if (bound <= within_)
-            recorded_.push_back(path_);
+            RecordNode();
         return {TOutcome::Refuted, bound};
     case TStep::Unknown:
         return {TOutcome::Open};
@@ -201,6 +209,7 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth, std::int64_t from)
     Report(bound);
     if (OutOfNodes()) // no child to split for
         return {TOutcome::Open};
+    std::int64_t least = LeaveOutByReducedCosts();
     const std::vector<int> split = Split();
     // Splits that change nothing: the numbers are off.
     if (split.empty() || path_.size() > static_cast<std::size_t>(kDeepest * program_.Size()))
@@ -210,7 +219,6 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth, std::int64_t from)
         carried += program_.Solution()[column];
     if (pending_.size() <= depth)
         pending_.resize(depth + 1, kNone);
-    std::int64_t least = kNone;
     // The likelier side first, so that a route within the limit turns up soon.
     for (const bool take : {carried >= 0.5, carried < 0.5}) {
         pending_[depth] = take == (carried >= 0.5) ? bound : kNone;
@@ -223,6 +231,46 @@ TLegBranching::TResult TLegBranching::Node(std::size_t depth, std::int64_t from)
     }
     pending_[depth] = kNone;
     return {TOutcome::Refuted, least};
+}
+
+// A leg whose reduced cost alone lifts the node's bound beyond the target is
+// in no route below it that matters: it is left out there. That holds for
+// every route of the node, by the duals' bound (LinearProgram.h); the
+// parent's Back undoes it. Gives the least bound of the routes so cut off.
+std::int64_t TLegBranching::LeaveOutByReducedCosts()
+{
+    std::int64_t least = kNone;
+    if (reduced_.empty())
+        return least;
+    const std::int64_t target = Target();
+    const int n = program_.Size();
+    for (int column = 0; column < program_.Columns(); ++column) {
+        if (program_.Lower(column) > 0 || program_.Upper(column) == 0)
+            continue;
+        const TLinearProgram::TWide d =
+            reduced_[static_cast<std::size_t>(program_.From(column) * n + program_.To(column))];
+        const std::int64_t with = program_.UnitsOf(duals_ + d);
+        if (d > 0 && with > target) {
+            leftOut_.emplace_back(program_.Mark(), column);
+            program_.Exclude(column);
+            least = std::min(least, with);
+        }
+    }
+    return least;
+}
+
+// A node cut off that may hold a route within the recording limit, with the
+// legs left out above it by their reduced costs: the target they exceeded
+// was at least that limit, so collecting below it needs none of them.
+void TLegBranching::RecordNode()
+{
+    recorded_.push_back(path_);
+    if (leftOut_.empty())
+        return;
+    std::vector<int> columns;
+    for (const auto &[mark, column] : leftOut_)
+        columns.push_back(column);
+    recorded_.back().emplace_back(false, std::move(columns));
 }
 
 // The splits of the most doubtful fractions, those nearest 1/2, at most kCandidates of them.

@@ -17,7 +17,9 @@
 // each (TLinearProgram::Probe) raise the most: that cuts the nodes below. Such
 // a split halves what the program leaves far more evenly than fixing the
 // route's next place, which is why the route search asks this search before
-// it fixes places below a node.
+// it fixes places below a node. Below a node that it splits, the legs whose
+// reduced costs alone lift the node's exact bound beyond the limit are left
+// out (the nodes it records keep them: see Record).
 //
 // Collecting, it goes on past each route within the limit: the rest of its
 // node is a node of its own, with a row that leaves the route out (and where
@@ -75,7 +77,8 @@ public:
     void LimitNodes(std::uint64_t most) { mostNodes_ = most; }
     // Refuting, keeps the narrowing of each node it cuts off that may still
     // hold a route of at most `within` units (it solves such nodes as far as
-    // that limit): the nodes that collecting within it must look below.
+    // that limit, and leaves legs out by their reduced costs only beyond it):
+    // the nodes that collecting within it must look below.
     void Record(std::int64_t within) { within_ = within; }
     // A node's narrowing: per split, its columns and whether they were taken or left out.
     using TPath = std::vector<std::pair<bool, std::vector<int>>>;
@@ -124,7 +127,9 @@ private:
     bool TakeRoute();               // the integral solution as a route, when it is one within the limit
     bool Lower(std::int64_t bound); // hands the route over; true where the search goes on below it
     void Report(std::int64_t current);
-    TResult Keep(std::size_t depth); // collecting: the route found, then the rest of the node
+    std::int64_t LeaveOutByReducedCosts(); // on the node's last duals
+    void RecordNode();                     // its narrowing, for collecting below it
+    TResult Keep(std::size_t depth);       // collecting: the route found, then the rest of the node
     void Narrow(bool take, const std::vector<int> &columns); // on the program and the path
     void Back(std::size_t mark, std::size_t steps);          // both undone as far as a mark and a path length
     // The node below: narrowed by `columns` taken or left out, searched, and the narrowing undone.
@@ -145,8 +150,13 @@ private:
     std::uint64_t nodes_ = 0, mostNodes_ = 0;
     std::int64_t within_ = std::numeric_limits<std::int64_t>::min(); // recording: see Record
     TPath path_;
+    // Legs left out by their reduced costs on the way to the node: the program's mark before each, the
+    // column.
+    std::vector<std::pair<std::size_t, int>> leftOut_;
     std::vector<TPath> recorded_;
-    bool diving_ = false; // refuting: best first, diving kDive nodes at a time
+    TLinearProgram::TWide duals_ = 0;            // the last solve's exact bound (LinearProgram.h)
+    std::vector<TLinearProgram::TWide> reduced_; // and each leg's reduced cost; empty without a solution
+    bool diving_ = false;                        // refuting: best first, diving kDive nodes at a time
     std::uint64_t diveLeft_ = 0;
     std::vector<TOpen> open_; // a heap, the least bound first
 };
