@@ -371,17 +371,18 @@ bool TRouteBranchBound::Improve(const std::vector<int> &order)
     if (!(length <= bestLength_))
         return false;
     // The digits only for a route as short as the best: most leaves are longer.
-    std::vector<int> digits = frame_.Digits(order);
+    const std::vector<int> digits = frame_.Digits(order);
     if (!(length < bestLength_) && !TRouteFrame::CounterBefore(digits, bestDigits_))
         return false;
-    Take(order, std::move(digits), length);
+    Take(order, digits, length);
     EarlierTies();
     return true;
 }
 
-void TRouteBranchBound::Take(const std::vector<int> &order, std::vector<int> digits, double length)
+// The new best route: offered, known to the bound, and the current path's limits and status set for it.
+void TRouteBranchBound::Take(const std::vector<int> &order, const std::vector<int> &digits, double length)
 {
-    SetBest(order, std::move(digits), length);
+    SetBest(order, digits, length);
     control_.Offer(frame_.Route(order), length);
     if (bound_)
         bound_->Known(order);
