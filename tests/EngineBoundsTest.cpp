@@ -676,10 +676,11 @@ TEST(LegBranching, CollectsEveryRouteWithinTheLimit)
         } while (std::next_permutation(order.begin(), order.end()));
         const std::int64_t shortest = std::min_element(every.begin(), every.end())->first;
         SCOPED_TRACE("grid " + std::to_string(grid));
+        const auto length = [&](const std::vector<int> &next) {
+            return frame.OrderLength(program.OrderOf(next));
+        };
         TLegBranching branching(program, legs, control);
-        branching.Collect(
-            [&](const std::vector<int> &next) { return frame.OrderLength(program.OrderOf(next)); },
-            every.size());
+        branching.Collect(length, every.size());
         const TLegBranching::TOutcome outcome = branching.Run(shortest + 2).outcome;
         ASSERT_NE(outcome, TLegBranching::TOutcome::Found);
         std::vector<std::vector<int>> expected, collected;
@@ -712,9 +713,7 @@ TEST(LegBranching, CollectsEveryRouteWithinTheLimit)
         bool all = true;
         for (const TLegBranching::TPath &path : refuting.Recorded()) {
             TLegBranching collecting(program, legs, control);
-            collecting.Collect(
-                [&](const std::vector<int> &next) { return frame.OrderLength(program.OrderOf(next)); },
-                every.size());
+            collecting.Collect(length, every.size());
             const std::size_t mark = program.Mark();
             collecting.Replay(path);
             all = all && collecting.Run(shortest).outcome == TLegBranching::TOutcome::Refuted;

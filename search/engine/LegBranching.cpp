@@ -148,8 +148,8 @@ TLegBranching::TStep TLegBranching::Bounded(std::int64_t &bound)
         for (const bool last : {false, true}) {
             if (control_.Cancelled())
                 return TStep::Unknown;
-            duals_ = solved ? program_.Evaluate(&reduced_) : program_.EvaluateRay();
-            bound = program_.UnitsOf(duals_);
+            value_ = solved ? program_.Evaluate(&reduced_) : program_.EvaluateRay();
+            bound = program_.UnitsOf(value_);
             if (!solved)
                 reduced_.clear();
             if (bound > target)
@@ -249,8 +249,10 @@ std::int64_t TLegBranching::LeaveOutByReducedCosts()
             continue;
         const TLinearProgram::TWide d =
             reduced_[static_cast<std::size_t>(program_.From(column) * n + program_.To(column))];
-        const std::int64_t with = program_.UnitsOf(duals_ + d);
-        if (d > 0 && with > target) {
+        if (d <= 0)
+            continue;
+        const std::int64_t with = program_.UnitsOf(value_ + d); // every route through the leg
+        if (with > target) {
             leftOut_.emplace_back(program_.Mark(), column);
             program_.Exclude(column);
             least = std::min(least, with);

@@ -150,11 +150,10 @@ private:
     std::uint64_t nodes_ = 0, mostNodes_ = 0;
     std::int64_t within_ = std::numeric_limits<std::int64_t>::min(); // recording: see Record
     TPath path_;
-    // Legs left out by their reduced costs on the way to the node: the program's mark before each, the
-    // column.
+    // Legs left out by their reduced costs on the way to the node: the mark before each, and its column.
     std::vector<std::pair<std::size_t, int>> leftOut_;
     std::vector<TPath> recorded_;
-    TLinearProgram::TWide duals_ = 0;            // the last solve's exact bound (LinearProgram.h)
+    TLinearProgram::TWide value_ = 0;            // the last solve's exact bound (LinearProgram.h)
     std::vector<TLinearProgram::TWide> reduced_; // and each leg's reduced cost; empty without a solution
     bool diving_ = false;                        // refuting: best first, diving kDive nodes at a time
     std::uint64_t diveLeft_ = 0;
