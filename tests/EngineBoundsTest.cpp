@@ -468,9 +468,9 @@ TEST(PrefixBounds, NeverExceedTheShortestCompletion)
                     break; // the last place makes a whole route: the search measures it, no bound
                 const int place = open.back();
                 open.pop_back();
-                const std::int64_t entered =
-                    bound->Enter(depth, place, std::numeric_limits<std::int64_t>::max() / 4);
-                ASSERT_LE(entered, ShortestBeginning(legs, open, place));
+                // Just below the fewest units: a bound that searches on its own has to refute it.
+                const std::int64_t least = ShortestBeginning(legs, open, place);
+                ASSERT_LE(bound->Enter(depth, place, least - 1), least);
                 first = place;
             }
         }
