@@ -140,9 +140,8 @@ void TRouteBranchBound::Pass()
             std::max(rootBound_, answered_ ? bestLength_ : std::min(bestLength_, legs_->LengthOf(root)));
         control_.RaiseLowerBound(rootBound_);
         if (answered_ || legs_->LengthOf(root) >= bestLength_) {
-            lengthSettled_ = true;
             SetStatus(m_);
-            EarlierTies();
+            SettleLength();
             if (unlessSettled_)
                 workLimit_ = 0;
         }
@@ -394,6 +393,14 @@ void TRouteBranchBound::Take(const std::vector<int> &order, const std::vector<in
     }
 }
 
+// No route is shorter than the best: from here on the walk looks only for
+// earlier routes of its length, from the earliest that small moves reach.
+void TRouteBranchBound::SettleLength()
+{
+    lengthSettled_ = true;
+    EarlierTies();
+}
+
 // Once the length is settled, routes of it that come earlier than the best
 // skip more of the walk: those a few moves reach are taken at once.
 void TRouteBranchBound::EarlierTies()
@@ -435,10 +442,8 @@ void TRouteBranchBound::Settle(double share)
         const double open = OpenBound();
         control_.RaiseLowerBound(open);
         // Nothing left is shorter than the best: from here on only an earlier route of its length is open.
-        if (!lengthSettled_ && open >= bestLength_) {
-            lengthSettled_ = true;
-            EarlierTies();
-        }
+        if (!lengthSettled_ && open >= bestLength_)
+            SettleLength();
     }
     cancelled_ = control_.Cancelled();
 }
