@@ -881,11 +881,15 @@ TEST(LinearProgram, ProbesLeaveTheProgramAsTheyFoundIt)
         const std::vector<double> before = state();
         const std::size_t mark = program.Mark();
         const TLinearProgram::TWide bound = program.Evaluate(nullptr);
-        for (int column = 0; column + 1 < std::min(program.Columns(), 8); ++column)
-            for (const bool take : {false, true})
-                for (const std::vector<int> &columns :
-                     {std::vector<int>{column}, std::vector<int>{column, column + 1}})
-                    EXPECT_GE(program.Probe(take, columns, open, 20), before[0] - 1e-6);
+        {
+            std::vector<std::vector<int>> splits;
+            for (int column = 0; column + 1 < std::min(program.Columns(), 8); ++column)
+                splits.insert(splits.end(), {{column}, {column, column + 1}});
+            TLinearProgram::TProbes probes(program, splits);
+            for (std::size_t k = 0; k < splits.size(); ++k)
+                for (const bool take : {false, true})
+                    EXPECT_GE(probes.Probe(take, k, open, 20), before[0] - 1e-6);
+        }
         EXPECT_EQ(state(), before);
         EXPECT_EQ(program.Mark(), mark);
         EXPECT_TRUE(program.Evaluate(nullptr) == bound);

@@ -14,7 +14,7 @@
 // many units as the leg back, on the pair of them (at least one of the two,
 // or neither), else on the leg alone (taken or not). Of the kCandidates
 // fractions nearest 1/2 it takes the one whose two sides a few simplex steps
-// each (TLinearProgram::Probe) raise the most: that cuts the nodes below. Such
+// each (TLinearProgram::TProbes) raise the most: that cuts the nodes below. Such
 // a split halves what the program leaves far more evenly than fixing the
 // route's next place, which is why the route search asks this search before
 // it fixes places below a node. Below a node that it splits, the legs whose

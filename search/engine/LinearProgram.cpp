@@ -5,6 +5,7 @@
 #include "search/engine/SubtourCuts.h"
 
 #include <ClpEventHandler.hpp>
+#include <ClpFactorization.hpp>
 #include <ClpSimplex.hpp>
 
 #include <algorithm>
@@ -419,38 +420,118 @@ bool TLinearProgram::Solve(double cutoff, bool stopAtCutoff)
 
 double TLinearProgram::Value() const { return model_->objectiveValue(); }
 
-double TLinearProgram::Probe(bool take, const std::vector<int> &columns, double cutoff, int iterations)
+// The solver's basis and solution, as a solve left them.
+struct TLinearProgram::TProbes::TSaved {
+    explicit TSaved(const ClpSimplex &model)
+    {
+        const int cols = model.numberColumns(), rows = model.numberRows();
+        const auto copy = [](const auto *from, int count) { return std::vector(from, from + count); };
+        status = copy(model.statusArray(), cols + rows);
+        x = copy(model.primalColumnSolution(), cols);
+        activity = copy(model.primalRowSolution(), rows);
+        y = copy(model.dualRowSolution(), rows);
+        d = copy(model.dualColumnSolution(), cols);
+        value = model.objectiveValue();
+        solved = model.status();
+        secondary = model.secondaryStatus();
+    }
+    void Restore(ClpSimplex &model) const
+    {
+        std::copy(status.begin(), status.end(), model.statusArray());
+        std::copy(x.begin(), x.end(), model.primalColumnSolution());
+        std::copy(activity.begin(), activity.end(), model.primalRowSolution());
+        std::copy(y.begin(), y.end(), model.dualRowSolution());
+        std::copy(d.begin(), d.end(), model.dualColumnSolution());
+        model.setObjectiveValue(value);
+        model.setProblemStatus(solved);
+        model.setSecondaryStatus(secondary);
+    }
+
+    std::vector<unsigned char> status;
+    std::vector<double> x, activity, y, d;
+    double value = 0;
+    int solved = 0, secondary = 0;
+};
+
+TLinearProgram::TProbes::TProbes(TLinearProgram &program, std::vector<std::vector<int>> splits)
+    : program_(program), splits_(std::move(splits)), rows_(splits_.size(), -1)
 {
-    const int cols = model_->numberColumns(), rows = model_->numberRows();
-    const auto copy = [](const auto *from, int count) { return std::vector(from, from + count); };
-    const std::vector<unsigned char> status = copy(model_->statusArray(), cols + rows);
-    const std::vector<double> x = copy(model_->primalColumnSolution(), cols),
-                              activity = copy(model_->primalRowSolution(), rows),
-                              y = copy(model_->dualRowSolution(), rows),
-                              d = copy(model_->dualColumnSolution(), cols);
-    const double value = model_->objectiveValue();
-    const int solved = model_->status(), secondary = model_->secondaryStatus();
-    const std::size_t mark = Mark();
-    Narrow(take, columns);
-    const int most = model_->maximumIterations();
-    model_->setMaximumIterations(iterations);
-    model_->setDualObjectiveLimit(cutoff);
-    model_->dual(0, kKeepNothing);
-    iterations_ += static_cast<std::uint64_t>(std::max(0, model_->numberIterations()));
-    const int outcome = model_->status();
+    ClpSimplex &model = *program_.model_;
+    node_ = std::make_unique<TSaved>(model);
+    std::vector<CoinBigIndex> starts{0};
+    std::vector<int> columns;
+    for (std::size_t k = 0; k < splits_.size(); ++k) {
+        if (splits_[k].size() < 2)
+            continue;
+        rows_[k] = model.numberRows() + static_cast<int>(starts.size()) - 1;
+        columns.insert(columns.end(), splits_[k].begin(), splits_[k].end());
+        starts.push_back(static_cast<CoinBigIndex>(columns.size()));
+    }
+    const int added = static_cast<int>(starts.size()) - 1;
+    if (added > 0) {
+        const std::vector<double> elements(columns.size(), 1.0), lower(static_cast<std::size_t>(added), 0.0),
+            upper(static_cast<std::size_t>(added), COIN_DBL_MAX);
+        model.addRows(added, lower.data(), upper.data(), starts.data(), columns.data(), elements.data());
+    }
+    // The rows' slacks join the basis, factorized here once for every probe,
+    // with no step: cuts added since the solve are the probes' to meet.
+    const int most = model.maximumIterations();
+    model.setMaximumIterations(0);
+    model.dual(0, kKeepWorkAreas);
+    model.setMaximumIterations(most);
+    base_ = std::make_unique<TSaved>(model);
+    factorization_ = std::make_unique<ClpFactorization>(*model.factorization());
+    pivots_.assign(model.pivotVariable(), model.pivotVariable() + model.numberRows());
+}
+
+TLinearProgram::TProbes::~TProbes()
+{
+    ClpSimplex &model = *program_.model_;
+    std::vector<int> drop;
+    for (const int row : rows_)
+        if (row >= 0)
+            drop.push_back(row);
+    if (!drop.empty())
+        model.deleteRows(static_cast<int>(drop.size()), drop.data());
+    node_->Restore(model);
+    program_.probed_ = true;
+}
+
+double TLinearProgram::TProbes::Probe(bool take, std::size_t split, double cutoff, int iterations)
+{
+    ClpSimplex &model = *program_.model_;
+    const std::vector<int> &columns = splits_[split];
+    const int row = rows_[split];
+    std::vector<double> uppers;
+    if (take && row >= 0)
+        model.setRowLower(row, 1.0);
+    else if (take)
+        model.setColumnLower(columns[0], 1.0);
+    else
+        for (const int column : columns) {
+            uppers.push_back(model.columnUpper()[column]);
+            model.setColumnUpper(column, 0.0);
+        }
+    const int most = model.maximumIterations();
+    model.setMaximumIterations(iterations);
+    model.setDualObjectiveLimit(cutoff);
+    model.dual(0, kKeepWorkAreas);
+    program_.iterations_ += static_cast<std::uint64_t>(std::max(0, model.numberIterations()));
+    const int outcome = model.status();
     const double guess =
-        outcome == 0 || outcome == 3 ? model_->objectiveValue() : std::numeric_limits<double>::infinity();
-    model_->setMaximumIterations(most);
-    Undo(mark);
-    std::copy(status.begin(), status.end(), model_->statusArray());
-    std::copy(x.begin(), x.end(), model_->primalColumnSolution());
-    std::copy(activity.begin(), activity.end(), model_->primalRowSolution());
-    std::copy(y.begin(), y.end(), model_->dualRowSolution());
-    std::copy(d.begin(), d.end(), model_->dualColumnSolution());
-    model_->setObjectiveValue(value);
-    model_->setProblemStatus(solved);
-    model_->setSecondaryStatus(secondary);
-    probed_ = true;
+        outcome == 0 || outcome == 3 ? model.objectiveValue() : std::numeric_limits<double>::infinity();
+    model.setMaximumIterations(most);
+    if (take && row >= 0)
+        model.setRowLower(row, 0.0);
+    else if (take)
+        model.setColumnLower(columns[0], 0.0);
+    else
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            model.setColumnUpper(columns[k], uppers[k]);
+    // The next probe starts where this one did.
+    base_->Restore(model);
+    model.setFactorization(*factorization_);
+    std::copy(pivots_.begin(), pivots_.end(), model.pivotVariable());
     return guess > cutoff ? std::numeric_limits<double>::infinity() : guess;
 }
 

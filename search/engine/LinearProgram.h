@@ -46,6 +46,7 @@
 #include <memory>
 #include <vector>
 
+class ClpFactorization;
 class ClpSimplex;
 class TSearchControl;
 
@@ -116,12 +117,34 @@ public:
     // `cutoff`; where there is no solution, it stops once the solver's ray
     // proves the cutoff.
     bool Solve(double cutoff, bool stopAtCutoff = true);
-    // A guess of what narrowing by `columns` (at least one of them taken, or
-    // all left out) does to the solved program: its value on the columns
-    // there are after at most `iterations` steps of the dual simplex, +inf
-    // where that exceeds `cutoff` or has no solution. The narrowing, the
-    // solution and the basis are as before afterwards.
-    double Probe(bool take, const std::vector<int> &columns, double cutoff, int iterations);
+    // Guesses of what narrowing by each of a few splits (at least one of its
+    // columns taken, or all left out) does to the solved program. Each probe
+    // starts from the program's own basis and factorization, kept for all of
+    // them: factorizing it anew for each would cost more than its steps. The
+    // splits of several columns get a row each that asks nothing until a
+    // probe raises it to 1. While it lives, nothing else changes the program;
+    // afterwards the narrowing, the solution and the basis are as before.
+    class TProbes {
+    public:
+        TProbes(TLinearProgram &program, std::vector<std::vector<int>> splits);
+        ~TProbes();
+        TProbes(const TProbes &) = delete;
+        TProbes &operator=(const TProbes &) = delete;
+        // The split's value on the columns there are after at most
+        // `iterations` steps of the dual simplex, +inf where that exceeds
+        // `cutoff` or has no solution.
+        double Probe(bool take, std::size_t split, double cutoff, int iterations);
+
+    private:
+        struct TSaved;
+        TLinearProgram &program_;
+        std::vector<std::vector<int>> splits_;
+        std::vector<int> rows_; // per split, its row, or -1
+        std::unique_ptr<TSaved> node_,
+            base_; // the basis and solution as they were, and with the splits' rows
+        std::unique_ptr<ClpFactorization> factorization_; // of the latter, and its basic variables
+        std::vector<int> pivots_;
+    };
     double Value() const; // the solved program's objective
     // Adds the sets that the solution leaves too loosely connected and the
     // combs it breaks; false when there are neither.
