@@ -853,6 +853,59 @@ TEST(LinearProgram, AdmitsTheNarrowingsARouteOfItsNodeCanMeet)
         EXPECT_EQ(program.Admits(cases[k].take, cases[k].columns), cases[k].admitted) << "case " << k;
 }
 
+// A probe given steps enough is the narrowed program solved on the columns
+// there are: a split of two legs (through its row) as much as a single leg.
+TEST(LinearProgram, AProbeToTheEndIsTheNarrowedProgram)
+{
+    std::mt19937 rng(29);
+    int compared = 0;
+    for (int grid = 0; grid < 20; ++grid) {
+        SCOPED_TRACE("grid " + std::to_string(grid));
+        const TDistanceMatrix d = SmallGrid(rng, 16, 100);
+        const TRouteFrame frame(d, 1, 1);
+        const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
+        const TSearchControl control;
+        TLinearProgram program(legs, control);
+        const double open = std::numeric_limits<double>::max();
+        // One round of cuts: the assignment's solution is whole, the cuts' mostly not.
+        ASSERT_TRUE(program.Solve(open));
+        program.Separate();
+        ASSERT_TRUE(program.Solve(open));
+        // The splits of the legs that carry a fraction: each alone, and with the leg back.
+        std::vector<std::vector<int>> splits;
+        for (int column = 0; column < program.Columns(); ++column) {
+            const double carried = program.Solution()[column];
+            if (carried < 1e-6 || carried > 1 - 1e-6)
+                continue;
+            splits.push_back({column});
+            const int back = program.Column(program.To(column), program.From(column));
+            if (back >= 0)
+                splits.push_back({column, back});
+        }
+        for (std::size_t k = 0; k < splits.size(); ++k)
+            for (const bool take : {false, true}) {
+                double guess = 0;
+                {
+                    TLinearProgram::TProbes probes(program, splits);
+                    guess = probes.Probe(take, k, open, 100000);
+                }
+                const int columns = program.Columns();
+                const std::size_t mark = program.Mark();
+                program.Narrow(take, splits[k]);
+                const bool solved = program.Solve(open);
+                if (program.Columns() == columns) { // nothing priced in: the same program
+                    EXPECT_EQ(std::isinf(guess), !solved) << "split " << k << " take " << take;
+                    if (solved && !std::isinf(guess))
+                        EXPECT_NEAR(guess, program.Value(), 1e-6) << "split " << k << " take " << take;
+                    ++compared;
+                }
+                program.Undo(mark);
+                ASSERT_TRUE(program.Solve(open));
+            }
+    }
+    EXPECT_GT(compared, 20);
+}
+
 // A probe guesses what a narrowing does and must leave no trace: the same
 // solution, bounds, narrowing and exact bound, and a solve after it that has
 // nothing left to do.
