@@ -895,8 +895,9 @@ TEST(LinearProgram, AProbeToTheEndIsTheNarrowedProgram)
                 const bool solved = program.Solve(open);
                 if (program.Columns() == columns) { // nothing priced in: the same program
                     EXPECT_EQ(std::isinf(guess), !solved) << "split " << k << " take " << take;
-                    if (solved && !std::isinf(guess))
+                    if (solved && !std::isinf(guess)) {
                         EXPECT_NEAR(guess, program.Value(), 1e-6) << "split " << k << " take " << take;
+                    }
                     ++compared;
                 }
                 program.Undo(mark);

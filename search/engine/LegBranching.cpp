@@ -317,21 +317,19 @@ std::vector<int> TLegBranching::Split()
     const double most = std::max(cutoff - value, kLeastRise);
     double best = -1;
     std::size_t chosen = 0;
-    {
-        TLinearProgram::TProbes probes(program_, candidates);
-        for (std::size_t k = 0; k < candidates.size(); ++k) {
-            double score = 1;
-            for (const bool take : {false, true}) {
-                const double guess = probes.Probe(take, k, cutoff, kProbeIterations);
-                score *= std::clamp(guess - value, kLeastRise, most);
-            }
-            if (score > best) {
-                best = score;
-                chosen = k;
-            }
-            if (best >= most * most) // both sides cut off: no candidate does better
-                break;
+    TLinearProgram::TProbes probes(program_, candidates);
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        double score = 1;
+        for (const bool take : {false, true}) {
+            const double guess = probes.Probe(take, k, cutoff, kProbeIterations);
+            score *= std::clamp(guess - value, kLeastRise, most);
         }
+        if (score > best) {
+            best = score;
+            chosen = k;
+        }
+        if (best >= most * most) // both sides cut off: no candidate does better
+            break;
     }
     return std::move(candidates[chosen]);
 }

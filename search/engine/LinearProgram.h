@@ -140,9 +140,10 @@ public:
         TLinearProgram &program_;
         std::vector<std::vector<int>> splits_;
         std::vector<int> rows_; // per split, its row, or -1
-        std::unique_ptr<TSaved> node_,
-            base_; // the basis and solution as they were, and with the splits' rows
-        std::unique_ptr<ClpFactorization> factorization_; // of the latter, and its basic variables
+        // The basis and solution as they were, and with the splits' rows; of
+        // the latter, the factorization and its basic variables.
+        std::unique_ptr<TSaved> node_, base_;
+        std::unique_ptr<ClpFactorization> factorization_;
         std::vector<int> pivots_;
     };
     double Value() const; // the solved program's objective
