@@ -500,18 +500,13 @@ TLinearProgram::TProbes::~TProbes()
 double TLinearProgram::TProbes::Probe(bool take, std::size_t split, double cutoff, int iterations)
 {
     ClpSimplex &model = *program_.model_;
-    const std::vector<int> &columns = splits_[split];
-    const int row = rows_[split];
-    std::vector<double> uppers;
-    if (take && row >= 0)
+    // Bounds only: a pair taken through its row, the rest as the program narrows.
+    const int row = take ? rows_[split] : -1;
+    const std::size_t mark = program_.Mark();
+    if (row >= 0)
         model.setRowLower(row, 1.0);
-    else if (take)
-        model.setColumnLower(columns[0], 1.0);
     else
-        for (const int column : columns) {
-            uppers.push_back(model.columnUpper()[column]);
-            model.setColumnUpper(column, 0.0);
-        }
+        program_.Narrow(take, splits_[split]);
     const int most = model.maximumIterations();
     model.setMaximumIterations(iterations);
     model.setDualObjectiveLimit(cutoff);
@@ -521,13 +516,10 @@ double TLinearProgram::TProbes::Probe(bool take, std::size_t split, double cutof
     const double guess =
         outcome == 0 || outcome == 3 ? model.objectiveValue() : std::numeric_limits<double>::infinity();
     model.setMaximumIterations(most);
-    if (take && row >= 0)
+    if (row >= 0)
         model.setRowLower(row, 0.0);
-    else if (take)
-        model.setColumnLower(columns[0], 0.0);
     else
-        for (std::size_t k = 0; k < columns.size(); ++k)
-            model.setColumnUpper(columns[k], uppers[k]);
+        program_.Undo(mark);
     // The next probe starts where this one did.
     base_->Restore(model);
     model.setFactorization(*factorization_);
