@@ -512,6 +512,9 @@ TEST(RouteBranchBound, ProvesFixedGridsWithinANodeBudget)
          TBound::Assignment, 2700, 1278},
         {"plane 25, 1-tree", BenchGrids::Grid(TKind::Plane, 25), 1, 1, TBound::OneTree, 1300, 2376},
         {"road-like 25, both", BenchGrids::Grid(TKind::RoadLike, 25), 1, 0, TBound::Both, 830, 2573.9},
+        // Ties: the walk in counter order refutes the suffixes whose beginnings
+        // cannot rise as far as the best's zeros ask (RisingRun.h): without that, 17,600 nodes.
+        {"ones and twos 31, both", BenchGrids::Grid(TKind::OnesAndTwos, 31), 1, 1, TBound::Both, 900, 31},
         // With the linear program, nodes of its branch and cut count too.
         {"ftv33, linear program", TsplibInstance::Read(Fixture("ftv33.atsp")), 1, 1, TBound::LinearProgram,
          75, 1286},

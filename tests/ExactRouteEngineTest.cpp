@@ -450,8 +450,8 @@ TEST(AvailableMemory, ReadsTheSystemsFigures)
 
 TEST(ExactRouteEngine, ACancelledRunReportsAValidRoute)
 {
-    const TDistanceMatrix d = OnesAndTwos(40, 5); // days of work
-    const std::pair<int, int> selectors[] = {{0, 0}, {3, 0}, {-1, 40}, {2, 9}, {4, 4}};
+    const TDistanceMatrix d = OnesAndTwos(150, 5); // seconds of work at least
+    const std::pair<int, int> selectors[] = {{0, 0}, {3, 0}, {-1, 150}, {2, 9}, {4, 4}};
     for (const auto &[s, t] : selectors) {
         SCOPED_TRACE(std::to_string(s) + "/" + std::to_string(t));
         TExactRouteEngine engine(d, s, t);

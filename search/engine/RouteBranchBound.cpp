@@ -4,6 +4,7 @@
 #include "search/engine/CounterTies.h"
 #include "search/engine/LinearProgramBound.h"
 #include "search/engine/OneTreeBound.h"
+#include "search/engine/RisingRun.h"
 #include "search/engine/RoundedSum.h"
 #include "search/engine/SearchControl.h"
 
@@ -112,7 +113,9 @@ void TRouteBranchBound::Pass()
     // Units for the best route in hand: the first pass's, or finer ones after a far shorter route.
     legs_ = std::make_unique<TLegUnits>(frame_, bestLength_);
     AddBoundsWork();
+    rising_.reset();
     if (legs_->Bounded()) {
+        rising_ = std::make_unique<TRisingRun>(*legs_);
         if (kind_ == TBound::Assignment)
             bound_ = std::make_unique<TAssignmentBound>(*legs_, control_);
         else if (kind_ == TBound::OneTree)
@@ -230,9 +233,9 @@ void TRouteBranchBound::SetBest(const std::vector<int> &order, const std::vector
     bestOrder_ = order;
     bestDigits_ = digits;
     bestLength_ = length;
-    zerosBelow_.assign(digits.size() + 1, true);
+    zerosBelow_.assign(digits.size() + 1, 0);
     for (std::size_t p = 1; p <= digits.size(); ++p)
-        zerosBelow_[p] = zerosBelow_[p - 1] && digits[p - 1] == 0;
+        zerosBelow_[p] = digits[p - 1] == 0 ? zerosBelow_[p - 1] + 1 : 0;
 }
 
 int TRouteBranchBound::Status(int position, int digit) const
@@ -242,7 +245,7 @@ int TRouteBranchBound::Status(int position, int digit) const
     if (status == 0 && position < m_)
         status = Compare(digit, bestDigits_[p]);
     // With only zeros left in the best's digits, no completion comes before it.
-    if (status == 0 && zerosBelow_[p])
+    if (status == 0 && AllZerosBelow(position))
         status = 1;
     return status;
 }
@@ -251,7 +254,7 @@ void TRouteBranchBound::SetStatus(int position)
 {
     const auto p = static_cast<std::size_t>(position);
     if (position == m_)
-        status_[p] = zerosBelow_[p] ? 1 : 0;
+        status_[p] = AllZerosBelow(position) ? 1 : 0;
     else
         status_[p] = Status(position, digits_[p]);
 }
@@ -330,7 +333,9 @@ double TRouteBranchBound::Visit(int position, const TChild &child, double left, 
         return share;
     }
     fixed_[static_cast<std::size_t>(child.place)] = 1;
-    if (position == 0) {
+    if (!RisesFarEnough(position)) {
+        Settle(share);
+    } else if (position == 0) {
         Leaf();
         Settle(share);
     } else {
@@ -356,6 +361,16 @@ double TRouteBranchBound::Visit(int position, const TChild &child, double left, 
     }
     fixed_[static_cast<std::size_t>(child.place)] = 0;
     return share;
+}
+
+// Once the length is settled, a suffix that matches the best's digits holds
+// no earlier route unless its beginning can end in as many rising places as
+// the best's digits below it have zeros (RisingRun.h).
+bool TRouteBranchBound::RisesFarEnough(int position) const
+{
+    const auto p = static_cast<std::size_t>(position);
+    return !lengthSettled_ || status_[p] != 0 || !rising_ ||
+           rising_->Possible(fixed_, order_[p], zerosBelow_[p], limitSame_[p]);
 }
 
 void TRouteBranchBound::Leaf()

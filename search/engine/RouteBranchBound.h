@@ -53,6 +53,7 @@
 #include <memory>
 #include <vector>
 
+class TRisingRun;
 class TSearchControl;
 
 class TRouteBranchBound {
@@ -98,6 +99,11 @@ private:
     void Expand(int position, double share);
     double Visit(int position, const TChild &child, double left, double others);
     double Weight(std::int64_t bound, double limit) const;
+    bool RisesFarEnough(int position) const; // of the node whose suffix begins at `position`
+    bool AllZerosBelow(int position) const
+    {
+        return zerosBelow_[static_cast<std::size_t>(position)] == position;
+    }
     void Leaf();
     bool Improve(const std::vector<int> &order); // true when it is the new best route
     void Take(const std::vector<int> &order, const std::vector<int> &digits, double length);
@@ -121,6 +127,7 @@ private:
     int m_;
     std::unique_ptr<TLegUnits> legs_;
     std::unique_ptr<TPrefixBound> bound_; // none when legs_ gives no bound
+    std::unique_ptr<TRisingRun> rising_;  // likewise
 
     // Per position p (0..m-1) of the current suffix; index m is the root, before any place.
     std::vector<int> order_;                    // order_[p] for the positions p of the current suffix
@@ -136,7 +143,7 @@ private:
 
     std::vector<double> leastSums_; // per number of legs, the least a beginning can add up to
     std::vector<int> bestOrder_, bestDigits_;
-    std::vector<char> zerosBelow_; // per position: the best's digits below it are all 0
+    std::vector<int> zerosBelow_; // per position: how many of the best's digits right below it are 0
     double bestLength_ = 0;
     double done_ = 0, from_ = 0, to_ = 1;
     std::uint64_t work_ = 0, workLimit_ = 0, settled_ = 0, nodes_ = 0, iterations_ = 0, nextReport_ = 0;
