@@ -14,6 +14,7 @@
 #include "search/engine/LinearProgram.h"
 #include "search/engine/LinearProgramBound.h"
 #include "search/engine/OneTreeBound.h"
+#include "search/engine/RisingRun.h"
 #include "search/engine/RouteBranchBound.h"
 #include "search/engine/SubtourCuts.h"
 
@@ -501,6 +502,65 @@ std::uint64_t NodesToProve(const TBudgetCase &c, double &length)
 }
 
 } // namespace
+
+// A beginning that fits the limit and ends in places rising towards the
+// suffix, all below its smallest place, is never ruled out; and the rule does
+// rule out beginnings where none such fits.
+TEST(RisingRun, NeverRulesOutABeginningThatRisesWithinTheLimit)
+{
+    std::mt19937 rng(9);
+    int ruledOut = 0;
+    for (int grid = 0; grid < 150; ++grid) {
+        const int places = 4 + static_cast<int>(rng() % 5);
+        const TDistanceMatrix d = SmallGrid(rng, places, grid % 2 == 0 ? 3 : 100);
+        const TRouteFrame frame(d, static_cast<int>(rng() % 3), static_cast<int>(rng() % 3));
+        const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
+        const TRisingRun rising(legs);
+        const int m = frame.FreeCount();
+        std::vector<int> open(static_cast<std::size_t>(m));
+        std::iota(open.begin(), open.end(), 0);
+        std::shuffle(open.begin(), open.end(), rng);
+        const int first = open.back();
+        std::vector<char> fixed(static_cast<std::size_t>(m), 0);
+        for (std::size_t k = 1 + rng() % static_cast<std::size_t>(m - 1); k > 0; --k) {
+            fixed[static_cast<std::size_t>(open.back())] = 1;
+            open.pop_back();
+        }
+        const int smallest = static_cast<int>(std::find(fixed.begin(), fixed.end(), 1) - fixed.begin());
+        std::sort(open.begin(), open.end());
+        // Per run length, the fewest units of a beginning that ends in such a run.
+        std::vector<std::int64_t> fewest(open.size() + 1, std::numeric_limits<std::int64_t>::max());
+        do {
+            std::int64_t units = 0;
+            int at = m;
+            for (const int place : open) {
+                units += legs.Units(at, place);
+                at = place;
+            }
+            units += legs.Units(at, first);
+            for (std::size_t run = 1; run <= open.size(); ++run) {
+                const std::size_t from = open.size() - run;
+                if (open.back() > smallest || (run > 1 && open[from] > open[from + 1]))
+                    break;
+                fewest[run] = std::min(fewest[run], units);
+            }
+        } while (std::next_permutation(open.begin(), open.end()));
+        const double limit = legs.LengthOf(fewest[1] == std::numeric_limits<std::int64_t>::max()
+                                               ? ShortestBeginning(legs, open, first)
+                                               : fewest[1] + static_cast<std::int64_t>(rng() % 3));
+        for (std::size_t run = 1; run <= open.size(); ++run) {
+            SCOPED_TRACE("grid " + std::to_string(grid) + ", run " + std::to_string(run));
+            const bool fits =
+                fewest[run] != std::numeric_limits<std::int64_t>::max() && !legs.Exceeds(fewest[run], limit);
+            const bool possible = rising.Possible(fixed, first, static_cast<int>(run), limit);
+            if (fits) {
+                ASSERT_TRUE(possible);
+            }
+            ruledOut += possible ? 0 : 1;
+        }
+    }
+    EXPECT_GT(ruledOut, 50);
+}
 
 // A deterministic budget of nodes on fixed grids of each kind, from the
 // counter's first route: a bound that loses strength needs more and fails.
