@@ -499,6 +499,38 @@ TEST(ExactRouteEngine, TheBranchAndBoundSettlesTiesOnLargeGrids)
     EXPECT_EQ(branchBound.dist, table.dist);
 }
 
+// Legs of 0.1, 0.2, 0.3 and 0.7, which no unit divides: a route of 0.1 legs
+// alone settles the length that the bounds in units leave open, and the walk
+// in counter order is left with few nodes (without that, not done in a minute).
+TEST(ExactRouteEngine, ARouteOfLowestLegsSettlesTheLength)
+{
+    std::mt19937 rng(7);
+    const double legs[] = {0.1, 0.2, 0.3, 0.7};
+    TDistanceMatrix d(41);
+    for (int a = 0; a < 41; ++a)
+        for (int b = 0; b < 41; ++b)
+            d.SetLeg(a, b, a == b ? 0 : legs[rng() % 4]);
+    const std::pair<int, int> selectors[] = {{0, 0}, {3, 0}, {0, 41}, {2, 9}};
+    for (const auto &[s, t] : selectors) {
+        SCOPED_TRACE(std::to_string(s) + "/" + std::to_string(t));
+        TExactRouteEngine engine(d, s, t);
+        ASSERT_EQ(engine.Method(), TMethod::BranchBound);
+        engine.Start();
+        if (!engine.WaitFor(std::chrono::minutes(2))) { // not a time limit: it would run for hours
+            engine.Cancel();
+            engine.WaitFor(std::chrono::seconds(10));
+        }
+        const TRouteResult best = engine.Best();
+        ASSERT_TRUE(best.exact);
+        ExpectValidRoute(d, s, t, best);
+        double lowest = 0;
+        for (std::size_t leg = 1; leg < best.route.size(); ++leg)
+            lowest += 0.1;
+        EXPECT_EQ(best.dist, lowest);
+        EXPECT_LE(engine.Statistics().nodes, 4700u); // half as many again as the most today
+    }
+}
+
 // A leg like 1E300 (a road that is not there) or 1E-310 among ordinary ones
 // leaves the bounds their strength: each bound alone solves such a grid
 // beyond the table, and all come to the same route.

@@ -138,11 +138,11 @@ void TRouteBranchBound::Pass()
     // A bound cut short by a cancel may be no bound at all.
     cancelled_ = control_.Cancelled();
     if (bound_ && !cancelled_) {
+        const double least = std::max(legs_->LengthOf(root), LeastRoute());
         // Every route within the limit collected: none is shorter than the best of them.
-        rootBound_ =
-            std::max(rootBound_, answered_ ? bestLength_ : std::min(bestLength_, legs_->LengthOf(root)));
+        rootBound_ = std::max(rootBound_, answered_ ? bestLength_ : std::min(bestLength_, least));
         control_.RaiseLowerBound(rootBound_);
-        if (answered_ || legs_->LengthOf(root) >= bestLength_) {
+        if (answered_ || least >= bestLength_) {
             SetStatus(m_);
             SettleLength();
             if (unlessSettled_)
@@ -406,6 +406,19 @@ void TRouteBranchBound::Take(const std::vector<int> &order, const std::vector<in
         SetLimits(p);
         SetStatus(p);
     }
+    if (!lengthSettled_ && LeastRoute() >= length) {
+        control_.RaiseLowerBound(length);
+        SettleLength();
+    }
+}
+
+// No route adds up to less than as many lowest legs as it has, added as the
+// search adds them (RoundedSum.h): with legs like 0.1, which no unit divides,
+// that settles lengths the units cannot.
+double TRouteBranchBound::LeastRoute() const
+{
+    const int legs = m_ - 1 + (frame_.HasStart() ? 1 : 0) + (frame_.HasDest() ? 1 : 0);
+    return leastSums_[static_cast<std::size_t>(legs)];
 }
 
 // No route is shorter than the best: from here on the walk looks only for

@@ -107,6 +107,7 @@ private:
     void Leaf();
     bool Improve(const std::vector<int> &order); // true when it is the new best route
     void Take(const std::vector<int> &order, const std::vector<int> &digits, double length);
+    double LeastRoute() const; // no route is shorter
     void SettleLength();       // nothing is shorter than the best route
     void EarlierTies();        // once the length is settled: CounterTies from the best route
     void Settle(double share); // a subtree is done: count it and look at the cancel flag
