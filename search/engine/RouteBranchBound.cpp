@@ -333,7 +333,11 @@ double TRouteBranchBound::Visit(int position, const TChild &child, double left, 
         return share;
     }
     fixed_[static_cast<std::size_t>(child.place)] = 1;
-    if (!RisesFarEnough(position)) {
+    // The rising run rules a node out before its bound, but with the linear
+    // program only once bounded: the cuts that its solve adds strengthen the
+    // nodes after it (leaving them out made si175 take twice as long).
+    const bool runFirst = kind_ != TBound::LinearProgram;
+    if (runFirst && !RisesFarEnough(position)) {
         Settle(share);
     } else if (position == 0) {
         Leaf();
@@ -350,7 +354,8 @@ double TRouteBranchBound::Visit(int position, const TChild &child, double left, 
         bounds_[p] = bound;
         if (std::vector<int> found; bound_ && bound_->TakeRoute(found))
             Improve(found);
-        if (cancelled_ || (bound_ && legs_->Exceeds(bound, Limit(position, status_[p])))) {
+        if (cancelled_ || (bound_ && legs_->Exceeds(bound, Limit(position, status_[p]))) ||
+            (!runFirst && !RisesFarEnough(position))) {
             Settle(share);
         } else {
             // Its own bound tells its work better than the quick one.
