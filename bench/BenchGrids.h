@@ -9,7 +9,7 @@
 
 namespace BenchGrids {
 
-enum class TKind { RandomAsymmetric, Plane, RoadLike, OnesAndTwos };
+enum class TKind { RandomAsymmetric, Plane, RoadLike, OnesAndTwos, OnesToThrees, Tenths };
 
 inline const char *Name(TKind kind)
 {
@@ -20,21 +20,35 @@ inline const char *Name(TKind kind)
         return "plane";
     case TKind::RoadLike:
         return "road-like";
-    default:
+    case TKind::OnesAndTwos:
         return "ones and twos";
+    case TKind::OnesToThrees:
+        return "ones to threes";
+    default:
+        return "tenths";
     }
 }
 
 // Random asymmetric whole distances 1 to 1000; plane distances between points
 // in a 500 km square, rounded to 0.1 km; road-like: the plane distance times a
 // detour factor between 1.1 and 1.4 drawn for each direction, rounded to 0.1 km;
-// random ones and twos, a grid full of equally short routes.
+// random ones and twos, or ones to threes: grids full of equally short
+// routes; tenths: random legs of 0.1, 0.2, 0.3 and 0.7, whose sums round.
 inline TDistanceMatrix Grid(TKind kind, int places, unsigned seed = 42)
 {
     std::mt19937 rng(seed);
     TDistanceMatrix d(places);
-    if (kind == TKind::RandomAsymmetric || kind == TKind::OnesAndTwos) {
-        std::uniform_int_distribution<int> distance(1, kind == TKind::OnesAndTwos ? 2 : 1000);
+    if (kind == TKind::Tenths) {
+        const double legs[] = {0.1, 0.2, 0.3, 0.7};
+        std::uniform_int_distribution<int> leg(0, 3);
+        for (int a = 0; a < places; ++a)
+            for (int b = 0; b < places; ++b)
+                d.SetLeg(a, b, a == b ? 0 : legs[leg(rng)]);
+        return d;
+    }
+    if (kind != TKind::Plane && kind != TKind::RoadLike) {
+        const int highest = kind == TKind::OnesAndTwos ? 2 : kind == TKind::OnesToThrees ? 3 : 1000;
+        std::uniform_int_distribution<int> distance(1, highest);
         for (int a = 0; a < places; ++a)
             for (int b = 0; b < places; ++b)
                 d.SetLeg(a, b, a == b ? 0 : distance(rng));

@@ -251,6 +251,16 @@ void Targets(benchmark::internal::Benchmark *b)
             b->Args({m, 0, static_cast<int>(kind)});
 }
 
+// Ties beyond the table, every selector case: ones and twos at 30 and 40
+// free places, ones to threes and tenths at 40. The length settles at once,
+// and the counter's first route of it is all the work.
+void Ties(benchmark::internal::Benchmark *b)
+{
+    Cases(b, 30, static_cast<int>(TKind::OnesAndTwos));
+    for (const TKind kind : {TKind::OnesAndTwos, TKind::OnesToThrees, TKind::Tenths})
+        Cases(b, 40, static_cast<int>(kind));
+}
+
 } // namespace
 
 BENCHMARK(BM_Engine)
@@ -260,12 +270,9 @@ BENCHMARK(BM_Engine)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-// Ties beyond the table (ones and twos at 30 free places, every selector case):
-// the length settles at once, and the counter's first route of it is all the
-// work. Runs take seconds: 3 of each.
 BENCHMARK(BM_Engine)
     ->Name("BM_EngineTies")
-    ->Apply([](benchmark::internal::Benchmark *b) { Cases(b, 30, static_cast<int>(TKind::OnesAndTwos)); })
+    ->Apply(Ties)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

@@ -1,4 +1,5 @@
 #include "search/engine/ExactRouteEngine.h"
+#include "bench/BenchGrids.h"
 #include "search/RouteSearch.h"
 #include "search/engine/AvailableMemory.h"
 #include "search/engine/HeldKarpTable.h"
@@ -504,12 +505,7 @@ TEST(ExactRouteEngine, TheBranchAndBoundSettlesTiesOnLargeGrids)
 // in counter order is left with few nodes (without that, not done in a minute).
 TEST(ExactRouteEngine, ARouteOfLowestLegsSettlesTheLength)
 {
-    std::mt19937 rng(7);
-    const double legs[] = {0.1, 0.2, 0.3, 0.7};
-    TDistanceMatrix d(41);
-    for (int a = 0; a < 41; ++a)
-        for (int b = 0; b < 41; ++b)
-            d.SetLeg(a, b, a == b ? 0 : legs[rng() % 4]);
+    const TDistanceMatrix d = BenchGrids::Grid(BenchGrids::TKind::Tenths, 41);
     const std::pair<int, int> selectors[] = {{0, 0}, {3, 0}, {0, 41}, {2, 9}};
     for (const auto &[s, t] : selectors) {
         SCOPED_TRACE(std::to_string(s) + "/" + std::to_string(t));
@@ -527,7 +523,7 @@ TEST(ExactRouteEngine, ARouteOfLowestLegsSettlesTheLength)
         for (std::size_t leg = 1; leg < best.route.size(); ++leg)
             lowest += 0.1;
         EXPECT_EQ(best.dist, lowest);
-        EXPECT_LE(engine.Statistics().nodes, 4700u); // half as many again as the most today
+        EXPECT_LE(engine.Statistics().nodes, 3100u); // half as many again as the most today
     }
 }
 
