@@ -29,9 +29,15 @@
 //
 // Beyond the integer bounds, a beginning of k legs is never shorter than k
 // times the lowest leg added up as the search adds them, which settles ties
-// among equal huge legs that the rounded-down units cannot. When a route turns
-// up far shorter than the one the units were made for (tiny legs among
-// ordinary ones), the search starts over with finer units.
+// among equal huge legs that the rounded-down units cannot; and a best route
+// that adds up to no more than that for a whole route settles the length
+// (legs like 0.1, which no unit divides). When a route turns up far shorter
+// than the one the units were made for (tiny legs among ordinary ones), the
+// search starts over with finer units.
+//
+// Once the length is settled, a suffix that matches the best's digits where
+// the best's next digits are zeros is skipped when its beginning cannot end
+// in as many places rising towards it (RisingRun.h).
 //
 // Progress: each node's share of the tree is split among its children by the
 // cube of the room their bounds leave below the limit (a child's own bound
