@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr std::int64_t kClamp = std::int64_t{1}
-                                << 62; // sums stop here: capped legs are far larger than any limit
+// Sums stop here: capped legs are far larger than any limit.
+constexpr std::int64_t kClamp = std::int64_t{1} << 62;
 
 std::int64_t Add(std::int64_t sum, std::int64_t units) { return std::min(sum + units, kClamp); }
 
