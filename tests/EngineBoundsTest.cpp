@@ -413,22 +413,26 @@ TEST(CounterTies, KeepTheLengthAndComeEarlier)
     }
 }
 
+// The units of a beginning: from the ends through the places in this order into `first`.
+std::int64_t BeginningUnits(const TLegUnits &legs, const std::vector<int> &order, int first)
+{
+    std::int64_t units = 0;
+    int at = legs.Size() - 1;
+    for (const int place : order) {
+        units += legs.Units(at, place);
+        at = place;
+    }
+    return units + (at == first ? 0 : legs.Units(at, first));
+}
+
 // The fewest units of a beginning: from the ends through every open place into `first`.
 std::int64_t ShortestBeginning(const TLegUnits &legs, std::vector<int> open, int first)
 {
-    const int ends = legs.Size() - 1;
     std::sort(open.begin(), open.end());
     std::int64_t least = std::numeric_limits<std::int64_t>::max();
-    do {
-        std::int64_t units = 0;
-        int at = ends;
-        for (const int place : open) {
-            units += legs.Units(at, place);
-            at = place;
-        }
-        units += at == first ? 0 : legs.Units(at, first);
-        least = std::min(least, units);
-    } while (std::next_permutation(open.begin(), open.end()));
+    do
+        least = std::min(least, BeginningUnits(legs, open, first));
+    while (std::next_permutation(open.begin(), open.end()));
     return least;
 }
 
@@ -531,13 +535,7 @@ TEST(RisingRun, NeverRulesOutABeginningThatRisesWithinTheLimit)
         // Per run length, the fewest units of a beginning that ends in such a run.
         std::vector<std::int64_t> fewest(open.size() + 1, std::numeric_limits<std::int64_t>::max());
         do {
-            std::int64_t units = 0;
-            int at = m;
-            for (const int place : open) {
-                units += legs.Units(at, place);
-                at = place;
-            }
-            units += legs.Units(at, first);
+            const std::int64_t units = BeginningUnits(legs, open, first);
             for (std::size_t run = 1; run <= open.size(); ++run) {
                 const std::size_t from = open.size() - run;
                 if (open.back() > smallest || (run > 1 && open[from] > open[from + 1]))

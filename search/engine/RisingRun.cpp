@@ -27,7 +27,7 @@ bool TRisingRun::Possible(const std::vector<char> &fixed, int first, int places,
         return true;
     // The beginning's least units: one leg out of the start (0 without a
     // fixed start) and one out of each open place.
-    std::int64_t least = m_ > 0 ? cheapest_[static_cast<std::size_t>(m_)] : 0;
+    std::int64_t least = cheapest_[static_cast<std::size_t>(m_)];
     int smallest = m_; // the suffix's smallest place
     for (int place = 0; place < m_; ++place) {
         if (fixed[static_cast<std::size_t>(place)])
