@@ -275,33 +275,64 @@ void TLegBranching::RecordNode()
     recorded_.back().emplace_back(false, std::move(columns));
 }
 
-// The splits of the most doubtful fractions, those nearest 1/2, at most kCandidates of them.
+// The splits of the most doubtful fractions, those nearest 1/2, at most
+// kCandidates of them: of single legs (or pairs), and of all the legs that
+// twins make of one (LinearProgram.h). Where a leg has twins, leaving it out
+// mostly moves its share to a twin's leg at no cost; the legs of all of them
+// split the routes as surely (at least one of them taken, or none).
 std::vector<std::vector<int>> TLegBranching::Candidates() const
 {
     const double *x = program_.Solution();
     const int n = program_.Size();
     const bool pairs = program_.SymmetricUnits();
-    std::vector<std::tuple<double, int, int>>
-        doubtful; // distance from 1/2, the leg's column and the leg back's
+    const auto fixed = [&](int column) { return program_.Lower(column) == program_.Upper(column); };
+    std::vector<std::pair<double, std::vector<int>>> doubtful; // distance from 1/2, and the columns
+    const auto consider = [&](const std::vector<int> &columns) {
+        double carried = 0;
+        for (const int column : columns)
+            carried += x[column];
+        if (carried >= kFraction && carried <= 1 - kFraction)
+            doubtful.emplace_back(std::fabs(carried - 0.5), columns);
+    };
+    std::vector<int> columns;
+    const auto add = [&](int a, int b) {
+        for (const int column : {program_.Column(a, b), pairs ? program_.Column(b, a) : -1})
+            if (column >= 0)
+                columns.push_back(column);
+    };
     for (int a = 0; a < n; ++a) {
         for (int b = 0; b < n; ++b) {
             if (a == b || (pairs && b < a))
                 continue;
-            const int there = program_.Column(a, b), back = pairs ? program_.Column(b, a) : -1;
-            const double carried = (there >= 0 ? x[there] : 0.0) + (back >= 0 ? x[back] : 0.0);
-            if (carried < kFraction || carried > 1 - kFraction ||
-                (there >= 0 && program_.Lower(there) == program_.Upper(there)))
+            const int there = program_.Column(a, b);
+            if (there >= 0 && fixed(there))
                 continue;
-            doubtful.emplace_back(std::fabs(carried - 0.5), there, back);
+            columns.clear();
+            add(a, b);
+            consider(columns);
+        }
+    }
+    const std::vector<std::vector<int>> &twins = program_.Twins();
+    for (std::size_t i = 0; i < twins.size(); ++i) {
+        for (std::size_t j = pairs ? i : 0; j < twins.size(); ++j) {
+            if (twins[i].size() == 1 && twins[j].size() == 1)
+                continue;
+            columns.clear();
+            for (const int c : twins[i])
+                for (const int d : twins[j])
+                    if (c != d)
+                        add(c, d);
+            std::sort(columns.begin(), columns.end());
+            columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+            if (columns.size() > 1)
+                consider(columns);
         }
     }
     const auto keep = std::min(doubtful.size(), kCandidates);
     std::partial_sort(doubtful.begin(), doubtful.begin() + static_cast<std::ptrdiff_t>(keep), doubtful.end());
     std::vector<std::vector<int>> candidates(keep);
     for (std::size_t k = 0; k < keep; ++k)
-        for (const int column : {std::get<1>(doubtful[k]), std::get<2>(doubtful[k])})
-            if (column >= 0)
-                candidates[k].push_back(column);
+        candidates[k] = std::move(doubtful[k].second);
     return candidates;
 }
 

@@ -92,6 +92,7 @@ TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &cont
                 units = legs.Units(original(a), original(b));
             units_[static_cast<std::size_t>(a * n + b)] = units;
         }
+    FindTwins();
     const auto at = [n](int a, int b) { return static_cast<std::size_t>(a * n + b); };
     // Row and column prices: the cheapest leg out of each node, then into it.
     std::vector<std::int64_t> out(static_cast<std::size_t>(n), kClamp),
@@ -136,6 +137,26 @@ TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &cont
 }
 
 TLinearProgram::~TLinearProgram() = default;
+
+void TLinearProgram::FindTwins()
+{
+    const auto twins = [&](int a, int b) {
+        if (Units(a, b) != Units(b, a))
+            return false;
+        for (int k = 0; k < n_; ++k)
+            if (k != a && k != b && (Units(a, k) != Units(b, k) || Units(k, a) != Units(k, b)))
+                return false;
+        return true;
+    };
+    for (int a = 0; a < n_; ++a) {
+        auto found = std::find_if(twins_.begin(), twins_.end(), [&](const std::vector<int> &group) {
+            return std::all_of(group.begin(), group.end(), [&](int b) { return twins(a, b); });
+        });
+        if (found == twins_.end())
+            found = twins_.emplace(twins_.end());
+        found->push_back(a);
+    }
+}
 
 const double *TLinearProgram::Solution() const { return model_->primalColumnSolution(); }
 double TLinearProgram::Lower(int column) const { return model_->columnLower()[column]; }

@@ -88,6 +88,11 @@ public:
     std::int64_t Constant() const { return constant_; }
     // True when every leg has as many units as the leg back.
     bool SymmetricUnits() const { return symmetric_; }
+    // The nodes by twins, those that may trade places in any route at no
+    // cost: each has as many units to and from every other node, and as many
+    // units to each other as back. Each group ascending, a node alone where it
+    // has no twin.
+    const std::vector<std::vector<int>> &Twins() const { return twins_; }
 
     // The legs of the node a search stands at: keeps the first `count` and
     // requires one more, when `column` >= 0. Undoes every narrowing first.
@@ -182,6 +187,7 @@ private:
         double upper;
     };
 
+    void FindTwins();
     TRow Row(const std::vector<std::vector<int>> &sets, bool bothWays, std::int64_t least) const;
     void AddRows(std::size_t from);
     void AddColumns(const std::vector<int> &legs);
@@ -197,9 +203,10 @@ private:
     std::vector<TWide> RoundedDuals(const double *y, const double *ray, double scale) const;
 
     int n_;
-    int start_, dest_;                  // the ends: one node, or S and D
-    std::unique_ptr<ClpSimplex> model_; // kept out of this header
-    std::vector<std::int64_t> units_;   // per leg a -> b
+    int start_, dest_;                    // the ends: one node, or S and D
+    std::unique_ptr<ClpSimplex> model_;   // kept out of this header
+    std::vector<std::int64_t> units_;     // per leg a -> b
+    std::vector<std::vector<int>> twins_; // the nodes by twins (Twins)
     std::int64_t constant_ = 0;
     bool symmetric_ = true;
     std::vector<std::int64_t> cost_; // per leg a -> b, less the prices
