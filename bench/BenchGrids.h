@@ -9,7 +9,7 @@
 
 namespace BenchGrids {
 
-enum class TKind { RandomAsymmetric, Plane, RoadLike, OnesAndTwos, OnesToThrees, Tenths };
+enum class TKind { RandomAsymmetric, Plane, RoadLike, OnesAndTwos, OnesToThrees, Tenths, Twins };
 
 inline const char *Name(TKind kind)
 {
@@ -24,6 +24,8 @@ inline const char *Name(TKind kind)
         return "ones and twos";
     case TKind::OnesToThrees:
         return "ones to threes";
+    case TKind::Twins:
+        return "twins";
     default:
         return "tenths";
     }
@@ -33,11 +35,32 @@ inline const char *Name(TKind kind)
 // in a 500 km square, rounded to 0.1 km; road-like: the plane distance times a
 // detour factor between 1.1 and 1.4 drawn for each direction, rounded to 0.1 km;
 // random ones and twos, or ones to threes: grids full of equally short
-// routes; tenths: random legs of 0.1, 0.2, 0.3 and 0.7, whose sums round.
+// routes; tenths: random legs of 0.1, 0.2, 0.3 and 0.7, whose sums round;
+// twins: random asymmetric whole distances 1 to 1000 between runs of one to
+// four places in a row, 0 within each run, so that its places may trade
+// places in any route (as on machines that do the same job).
 inline TDistanceMatrix Grid(TKind kind, int places, unsigned seed = 42)
 {
     std::mt19937 rng(seed);
     TDistanceMatrix d(places);
+    if (kind == TKind::Twins) {
+        std::vector<int> run(static_cast<std::size_t>(places));
+        std::uniform_int_distribution<int> length(1, 4);
+        for (int a = 0, runs = 0; a < places; ++runs)
+            for (int k = length(rng); k > 0 && a < places; --k)
+                run[static_cast<std::size_t>(a++)] = runs;
+        const int runs = run.back() + 1;
+        std::uniform_int_distribution<int> distance(1, 1000);
+        std::vector<int> between(static_cast<std::size_t>(runs * runs));
+        for (int &legs : between)
+            legs = distance(rng);
+        for (int a = 0; a < places; ++a)
+            for (int b = 0; b < places; ++b) {
+                const int i = run[static_cast<std::size_t>(a)], j = run[static_cast<std::size_t>(b)];
+                d.SetLeg(a, b, i == j ? 0 : between[static_cast<std::size_t>(i * runs + j)]);
+            }
+        return d;
+    }
     if (kind == TKind::Tenths) {
         const double legs[] = {0.1, 0.2, 0.3, 0.7};
         std::uniform_int_distribution<int> leg(0, 3);

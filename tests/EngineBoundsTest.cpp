@@ -589,6 +589,8 @@ TEST(RouteBranchBound, ProvesFixedGridsWithinANodeBudget)
          675},
         {"ftv44, linear program", TsplibInstance::Read(Fixture("ftv44.atsp")), 1, 1, TBound::LinearProgram,
          1490, 1613},
+        // Twins go into the route largest first (TwinPlaces.h): in any other order, 67,000 nodes.
+        {"twins 30, both", BenchGrids::Grid(TKind::Twins, 30), 0, 0, TBound::Both, 400, 787},
     };
     for (const auto &c : cases) {
         double length = 0;
@@ -708,6 +710,27 @@ TEST(LegBranching, GoesOnBelowEachRouteItHandsOver)
         EXPECT_EQ(length, optimum) << name;
         EXPECT_GE(handed, 2) << name;
     }
+}
+
+// Twin places (LinearProgram.h) leave the program free to move a leg's share
+// to a twin's leg at no cost. Split on all the twins' legs at once, a limit
+// one unit below the shortest route is refuted within a budget of nodes
+// (split on single legs, 679 nodes), after the root's rounds of cuts.
+TEST(LegBranching, SplitsOnTheLegsOfTwinsAtOnce)
+{
+    const TDistanceMatrix d = BenchGrids::Grid(BenchGrids::TKind::Twins, 40);
+    const TRouteFrame frame(d, 0, 0);
+    const TSearchControl control;
+    const double shortest = 1379;
+    const TLegUnits legs(frame, shortest);
+    TLinearProgram program(legs, control);
+    while (program.Solve(std::numeric_limits<double>::max()) && program.Separate()) {
+    }
+    TLegBranching branching(program, legs, control);
+    branching.LimitNodes(40);
+    const TLegBranching::TResult result = branching.Run(legs.UnitsWithin(shortest) - 1);
+    EXPECT_EQ(result.outcome, TLegBranching::TOutcome::Refuted);
+    EXPECT_EQ(result.bound, legs.UnitsWithin(shortest));
 }
 
 // Collecting, the branch and cut finds every route within the limit (as it

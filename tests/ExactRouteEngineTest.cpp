@@ -256,6 +256,69 @@ TEST(ExactRouteEngine, BranchAndBoundGivesTheTableAnswerOnLargerGrids)
     }
 }
 
+// Grids of twins: places with, to the bit, the same legs to and from every
+// other place, and one leg between them both ways (0 or not), in runs by
+// index or scattered; and near twins, one leg apart. Most routes then have
+// several orders of one length,
+// which only the counter tells apart: every method gives the complete
+// search's answer, and beyond its reach the table's.
+TEST(ExactRouteEngine, KeepsTheCounterOrderAmongTwins)
+{
+    TGridMaker maker;
+    std::mt19937_64 rng(5);
+    for (int grid = 0; grid < 160; ++grid) {
+        const bool small = grid < 140;
+        const int places = small ? 3 + static_cast<int>(rng() % 7) : 12 + static_cast<int>(rng() % 4);
+        std::vector<int> twinOf(static_cast<std::size_t>(places));
+        for (int a = 0, runs = 0; a < places; ++runs)
+            for (int k = 1 + static_cast<int>(rng() % 3); k > 0 && a < places; --k)
+                twinOf[static_cast<std::size_t>(a++)] = runs;
+        if (grid % 3 == 0)
+            std::shuffle(twinOf.begin(), twinOf.end(), rng);
+        const bool symmetric = grid % 2 == 0;
+        const unsigned range = grid % 4 < 2 ? 3 : 50;
+        std::vector<double> between(static_cast<std::size_t>(places * places));
+        for (int i = 0; i < places; ++i)
+            for (int j = symmetric ? i : 0; j < places; ++j) {
+                const double leg = i == j && rng() % 2 == 0 ? 0 : static_cast<double>(1 + rng() % range);
+                between[static_cast<std::size_t>(i * places + j)] = leg;
+                if (symmetric)
+                    between[static_cast<std::size_t>(j * places + i)] = leg;
+            }
+        TDistanceMatrix d(places);
+        for (int a = 0; a < places; ++a)
+            for (int b = 0; b < places; ++b)
+                d.SetLeg(a, b,
+                         between[static_cast<std::size_t>(twinOf[static_cast<std::size_t>(a)] * places +
+                                                          twinOf[static_cast<std::size_t>(b)])]);
+        const auto [s, t] = SelectorCases(places, maker)[0];
+        // Near twins: one leg apart, out of the start (or into the destination), or between them.
+        const int other = static_cast<int>(rng() % static_cast<unsigned>(places));
+        if (grid % 4 == 1 && (s >= 1 || t >= 1)) {
+            const int end = s >= 1 ? s - 1 : t - 1, from = s >= 1 ? end : other, to = s >= 1 ? other : end;
+            if (other != end)
+                d.SetLeg(from, to, d.Leg(from, to) + 1);
+        }
+        for (int a = 0; a < places && grid % 4 == 3; ++a)
+            if (a != other &&
+                twinOf[static_cast<std::size_t>(a)] == twinOf[static_cast<std::size_t>(other)]) {
+                d.SetLeg(a, other, d.Leg(a, other) + 1);
+                break;
+            }
+        SCOPED_TRACE("grid " + std::to_string(grid) + ", places " + std::to_string(places) + ", selectors " +
+                     std::to_string(s) + "/" + std::to_string(t));
+        const TAnswer expected = small ? Reference(d, s, t) : Engine(d, s, t, kConfigs[1].options);
+        for (const TConfig &config : kConfigs) {
+            if (grid % config.everyNthGrid != 0)
+                continue;
+            SCOPED_TRACE(config.name);
+            const TAnswer got = Engine(d, s, t, config.options);
+            ASSERT_EQ(RouteText(got.route), RouteText(expected.route));
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(got.dist), std::bit_cast<std::uint64_t>(expected.dist));
+        }
+    }
+}
+
 // Hand-made grids where the legs listed cost 1 and all others 5. In each, two
 // routes share the shortest length; the counter reaches the expected one first,
 // although the other comes first when routes are read from their start.

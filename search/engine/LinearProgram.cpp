@@ -149,9 +149,9 @@ void TLinearProgram::FindTwins()
         return true;
     };
     for (int a = 0; a < n_; ++a) {
-        auto found = std::find_if(twins_.begin(), twins_.end(), [&](const std::vector<int> &group) {
-            return std::all_of(group.begin(), group.end(), [&](int b) { return twins(a, b); });
-        });
+        // A twin of a twin is a twin: one of a group tells.
+        auto found = std::find_if(twins_.begin(), twins_.end(),
+                                  [&](const std::vector<int> &group) { return twins(group.front(), a); });
         if (found == twins_.end())
             found = twins_.emplace(twins_.end());
         found->push_back(a);

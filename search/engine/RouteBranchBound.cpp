@@ -64,7 +64,7 @@ int Compare(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
 } // namespace
 
 TRouteBranchBound::TRouteBranchBound(const TRouteFrame &frame, TSearchControl &control, TBound bound)
-    : frame_(frame), control_(control), kind_(bound), m_(frame.FreeCount())
+    : frame_(frame), control_(control), kind_(bound), m_(frame.FreeCount()), twins_(frame)
 {
 }
 
@@ -73,7 +73,9 @@ TRouteBranchBound::~TRouteBranchBound() = default;
 std::vector<int> TRouteBranchBound::Run(const std::vector<int> &known, double from, double to)
 {
     const auto n = static_cast<std::size_t>(m_);
-    SetBest(known, frame_.Digits(known), frame_.OrderLength(known));
+    std::vector<int> risen = known;
+    twins_.Rise(risen);
+    SetBest(risen, frame_.Digits(risen), frame_.OrderLength(risen));
     order_.assign(n, 0);
     digits_.assign(n, 0);
     fixed_.assign(n, 0);
@@ -273,6 +275,8 @@ void TRouteBranchBound::Expand(int position, double share)
             ++digit;
             continue;
         }
+        if (const int above = twins_.Above(place); above >= 0 && !fixed_[static_cast<std::size_t>(above)])
+            continue; // a larger twin first
         const std::int64_t quick = bound_ ? bound_->Quick(depth, place) : 0;
         const double limit = Limit(position, Status(position - 1, digit));
         if (bound_ && legs_->Exceeds(quick, limit))
@@ -384,11 +388,12 @@ void TRouteBranchBound::Leaf()
         Improve(order_);
 }
 
-bool TRouteBranchBound::Improve(const std::vector<int> &order)
+bool TRouteBranchBound::Improve(std::vector<int> order)
 {
     const double length = frame_.OrderLength(order);
     if (!(length <= bestLength_))
         return false;
+    twins_.Rise(order); // as long, and no later
     // The digits only for a route as short as the best: most leaves are longer.
     const std::vector<int> digits = frame_.Digits(order);
     if (!(length < bestLength_) && !TRouteFrame::CounterBefore(digits, bestDigits_))
@@ -441,6 +446,7 @@ void TRouteBranchBound::EarlierTies()
     if (!lengthSettled_)
         return;
     std::vector<int> earlier = CounterTies::Earlier(frame_, bestOrder_, bestLength_);
+    twins_.Rise(earlier);
     if (earlier != bestOrder_)
         Take(earlier, frame_.Digits(earlier), bestLength_);
 }

@@ -39,6 +39,10 @@
 // the best's next digits are zeros is skipped when its beginning cannot end
 // in as many places rising towards it (RisingRun.h).
 //
+// Twin places (TwinPlaces.h) go into the route largest first, and every route
+// taken as the best has them rising: the counter's first shortest route is
+// such a route, and the search looks at no other order of them.
+//
 // Progress: each node's share of the tree is split among its children by the
 // cube of the room their bounds leave below the limit (a child's own bound
 // replaces its quick one when it is entered); a finished or cut subtree adds
@@ -53,6 +57,7 @@
 #include "search/engine/LegUnits.h"
 #include "search/engine/PrefixBound.h"
 #include "search/engine/RouteFrame.h"
+#include "search/engine/TwinPlaces.h"
 
 #include <cstdint>
 #include <limits>
@@ -111,7 +116,7 @@ private:
         return zerosBelow_[static_cast<std::size_t>(position)] == position;
     }
     void Leaf();
-    bool Improve(const std::vector<int> &order); // true when it is the new best route
+    bool Improve(std::vector<int> order); // true when it is the new best route (twins risen)
     void Take(const std::vector<int> &order, const std::vector<int> &digits, double length);
     double LeastRoute() const; // no route is shorter
     void SettleLength();       // nothing is shorter than the best route
@@ -132,6 +137,7 @@ private:
     TSearchControl &control_;
     TBound kind_;
     int m_;
+    TTwinPlaces twins_;
     std::unique_ptr<TLegUnits> legs_;
     std::unique_ptr<TPrefixBound> bound_; // none when legs_ gives no bound
     std::unique_ptr<TRisingRun> rising_;  // likewise
