@@ -259,9 +259,8 @@ TEST(ExactRouteEngine, BranchAndBoundGivesTheTableAnswerOnLargerGrids)
 // Grids of twins: places with, to the bit, the same legs to and from every
 // other place, and one leg between them both ways (0 or not), in runs by
 // index or scattered; and near twins, one leg apart. Most routes then have
-// several orders of one length,
-// which only the counter tells apart: every method gives the complete
-// search's answer, and beyond its reach the table's.
+// several orders of one length, which only the counter tells apart: every
+// method gives the complete search's answer, and beyond its reach the table's.
 TEST(ExactRouteEngine, KeepsTheCounterOrderAmongTwins)
 {
     TGridMaker maker;

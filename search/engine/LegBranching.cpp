@@ -286,13 +286,15 @@ std::vector<std::vector<int>> TLegBranching::Candidates() const
     const int n = program_.Size();
     const bool pairs = program_.SymmetricUnits();
     const auto fixed = [&](int column) { return program_.Lower(column) == program_.Upper(column); };
-    std::vector<std::pair<double, std::vector<int>>> doubtful; // distance from 1/2, and the columns
-    const auto consider = [&](const std::vector<int> &columns) {
+    // Distance from 1/2, and among as near ones, by the first and last column (-1: the leg has none).
+    using TKey = std::tuple<double, int, int>;
+    std::vector<std::pair<TKey, std::vector<int>>> doubtful; // and the columns
+    const auto consider = [&](const std::vector<int> &columns, int first, int last) {
         double carried = 0;
         for (const int column : columns)
             carried += x[column];
         if (carried >= kFraction && carried <= 1 - kFraction)
-            doubtful.emplace_back(std::fabs(carried - 0.5), columns);
+            doubtful.emplace_back(TKey{std::fabs(carried - 0.5), first, last}, columns);
     };
     std::vector<int> columns;
     const auto add = [&](int a, int b) {
@@ -309,7 +311,7 @@ std::vector<std::vector<int>> TLegBranching::Candidates() const
                 continue;
             columns.clear();
             add(a, b);
-            consider(columns);
+            consider(columns, there, pairs ? program_.Column(b, a) : -1);
         }
     }
     const std::vector<std::vector<int>> &twins = program_.Twins();
@@ -325,11 +327,12 @@ std::vector<std::vector<int>> TLegBranching::Candidates() const
             std::sort(columns.begin(), columns.end());
             columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
             if (columns.size() > 1)
-                consider(columns);
+                consider(columns, columns.front(), columns.back());
         }
     }
     const auto keep = std::min(doubtful.size(), kCandidates);
-    std::partial_sort(doubtful.begin(), doubtful.begin() + static_cast<std::ptrdiff_t>(keep), doubtful.end());
+    std::partial_sort(doubtful.begin(), doubtful.begin() + static_cast<std::ptrdiff_t>(keep), doubtful.end(),
+                      [](const auto &p, const auto &q) { return p.first < q.first; });
     std::vector<std::vector<int>> candidates(keep);
     for (std::size_t k = 0; k < keep; ++k)
         candidates[k] = std::move(doubtful[k].second);

@@ -12,7 +12,8 @@
 // rises as the search goes on. Collecting goes depth first. Otherwise it
 // splits on a leg that carries a doubtful fraction: where every leg has as
 // many units as the leg back, on the pair of them (at least one of the two,
-// or neither), else on the leg alone (taken or not). Of the kCandidates
+// or neither), else on the leg alone (taken or not); or on all the legs that
+// twin nodes make of one (TLinearProgram::Twins) alike. Of the kCandidates
 // fractions nearest 1/2 it takes the one whose two sides a few simplex steps
 // each (TLinearProgram::TProbes) raise the most: that cuts the nodes below. Such
 // a split halves what the program leaves far more evenly than fixing the
