@@ -199,6 +199,21 @@ std::vector<std::pair<int, int>> SelectorCases(int places, TGridMaker &maker)
     return cases;
 }
 
+// Every way the engine can reach its answer gives `expected`, bit for bit
+// (those slow under the sanitizers on every nth grid only).
+void EveryMethodGives(const TAnswer &expected, const TDistanceMatrix &d, int s, int t, int grid)
+{
+    for (const TConfig &config : kConfigs) {
+        if (grid % config.everyNthGrid != 0)
+            continue;
+        SCOPED_TRACE(config.name);
+        const TAnswer got = Engine(d, s, t, config.options);
+        ASSERT_EQ(RouteText(got.route), RouteText(expected.route));
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got.dist), std::bit_cast<std::uint64_t>(expected.dist))
+            << got.dist << " vs " << expected.dist;
+    }
+}
+
 } // namespace
 
 TEST(ExactRouteEngine, GivesTheCompleteSearchAnswerOnRandomGrids)
@@ -214,16 +229,7 @@ TEST(ExactRouteEngine, GivesTheCompleteSearchAnswerOnRandomGrids)
             SCOPED_TRACE("grid " + std::to_string(grid) + ", " + TGridMaker::kKindNames[kind] +
                          (symmetric ? ", symmetric" : "") + ", places " + std::to_string(places) +
                          ", selectors " + std::to_string(s) + "/" + std::to_string(t));
-            const TAnswer expected = Reference(d, s, t);
-            for (const TConfig &config : kConfigs) {
-                if (grid % config.everyNthGrid != 0)
-                    continue;
-                SCOPED_TRACE(config.name);
-                const TAnswer got = Engine(d, s, t, config.options);
-                ASSERT_EQ(RouteText(got.route), RouteText(expected.route));
-                ASSERT_EQ(std::bit_cast<std::uint64_t>(got.dist), std::bit_cast<std::uint64_t>(expected.dist))
-                    << got.dist << " vs " << expected.dist;
-            }
+            ASSERT_NO_FATAL_FAILURE(EveryMethodGives(Reference(d, s, t), d, s, t, grid));
             ++compared;
         }
     }
@@ -307,14 +313,7 @@ TEST(ExactRouteEngine, KeepsTheCounterOrderAmongTwins)
         SCOPED_TRACE("grid " + std::to_string(grid) + ", places " + std::to_string(places) + ", selectors " +
                      std::to_string(s) + "/" + std::to_string(t));
         const TAnswer expected = small ? Reference(d, s, t) : Engine(d, s, t, kConfigs[1].options);
-        for (const TConfig &config : kConfigs) {
-            if (grid % config.everyNthGrid != 0)
-                continue;
-            SCOPED_TRACE(config.name);
-            const TAnswer got = Engine(d, s, t, config.options);
-            ASSERT_EQ(RouteText(got.route), RouteText(expected.route));
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(got.dist), std::bit_cast<std::uint64_t>(expected.dist));
-        }
+        ASSERT_NO_FATAL_FAILURE(EveryMethodGives(expected, d, s, t, grid));
     }
 }
 
