@@ -367,14 +367,60 @@ struct TSmallFrame {
 // moves that might now succeed shows here); where every leg is as long as any
 // other, it is the counter's first route; on a round trip without ties but the
 // route backwards, it is the earlier of the two.
+// True where one of the moves, made on the whole route, gives a route of the
+// same length that comes earlier: two places exchanged, up to three moved
+// elsewhere and, where legs are as long both ways, those turned round or a
+// stretch turned round.
+bool OneMoveComesEarlier(const TRouteFrame &frame, const std::vector<int> &order, double length)
+{
+    const std::vector<int> digits = frame.Digits(order);
+    const bool symmetric = frame.SymmetricLegs();
+    const auto earlier = [&](const std::vector<int> &moved) {
+        return frame.OrderLength(moved) == length && TRouteFrame::CounterBefore(frame.Digits(moved), digits);
+    };
+    const auto at = [](std::vector<int> &v, int position) { return v.begin() + position; };
+    const int m = static_cast<int>(order.size());
+    for (int lo = 0; lo < m; ++lo)
+        for (int hi = lo + 1; hi < m; ++hi) {
+            std::vector<int> moved = order;
+            std::swap(moved[static_cast<std::size_t>(lo)], moved[static_cast<std::size_t>(hi)]);
+            if (earlier(moved))
+                return true;
+            moved = order;
+            std::reverse(at(moved, lo), at(moved, hi + 1));
+            if (symmetric && earlier(moved))
+                return true;
+            for (int k = 1; k <= 3 && k < hi - lo + 1; ++k)
+                for (const bool turned : {false, true}) {
+                    if (turned && (!symmetric || k == 1))
+                        continue;
+                    moved = order; // the first k behind the rest
+                    std::rotate(at(moved, lo), at(moved, lo + k), at(moved, hi + 1));
+                    if (turned)
+                        std::reverse(at(moved, hi + 1 - k), at(moved, hi + 1));
+                    if (earlier(moved))
+                        return true;
+                    moved = order; // the last k before the rest
+                    std::rotate(at(moved, lo), at(moved, hi + 1 - k), at(moved, hi + 1));
+                    if (turned)
+                        std::reverse(at(moved, lo), at(moved, lo + k));
+                    if (earlier(moved))
+                        return true;
+                }
+        }
+    return false;
+}
+
 TEST(CounterTies, KeepTheLengthAndComeEarlier)
 {
     std::mt19937 rng(11);
-    for (int grid = 0; grid < 120; ++grid) {
+    for (int grid = 0; grid < 3000; ++grid) {
         SCOPED_TRACE("grid " + std::to_string(grid));
-        const int places = 4 + static_cast<int>(rng() % 6);
-        // All legs equal, legs of 0 to 2, a symmetric round trip of distinct legs, legs whose sums round.
-        const int kind = grid % 4;
+        // All legs equal, legs of 0 to 2, a symmetric round trip of distinct legs, legs whose sums round,
+        // teams of four places close together and far from the others, from a route that keeps
+        // each team together (where most moves are far off).
+        const int kind = grid % 6;
+        const int places = (kind >= 4 ? 12 : 4) + static_cast<int>(rng() % 6);
         TDistanceMatrix d = SmallGrid(rng, places, kind == 2 ? 1000000 : kind == 3 ? 4 : 3);
         int s = static_cast<int>(rng() % 3), t = static_cast<int>(rng() % 3);
         if (kind == 0) {
@@ -396,15 +442,45 @@ TEST(CounterTies, KeepTheLengthAndComeEarlier)
                     if (a != b)
                         d.SetLeg(a, b, kRounding[static_cast<std::size_t>(d.Leg(a, b))]);
         }
+        if (kind == 4) {
+            for (int a = 0; a < places; ++a)
+                for (int b = 0; b < places; ++b)
+                    if (a / 4 != b / 4)
+                        d.SetLeg(a, b, 1000 + d.Leg(a, b));
+        }
+        std::vector<int> where(static_cast<std::size_t>(places));
+        if (kind == 5) {
+            for (int &x : where)
+                x = static_cast<int>(rng() % 3);
+            for (int a = 0; a < places; ++a)
+                for (int b = 0; b < places; ++b)
+                    if (a != b)
+                        d.SetLeg(a, b,
+                                 std::abs(where[static_cast<std::size_t>(a)] -
+                                          where[static_cast<std::size_t>(b)]));
+        }
         const TRouteFrame frame(d, s, t);
         std::vector<int> order = frame.FirstOrder();
         std::shuffle(order.begin(), order.end(), rng);
+        if (kind == 4)
+            std::stable_sort(order.begin(), order.end(), [](int a, int b) { return a / 4 > b / 4; });
+        if (kind == 5) {
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return where[static_cast<std::size_t>(a)] < where[static_cast<std::size_t>(b)];
+            });
+            std::swap(order[rng() % order.size()], order[rng() % order.size()]);
+        }
         const double length = frame.OrderLength(order);
-        const std::vector<int> earlier = CounterTies::Earlier(frame, order, length);
+        const CounterTies::TEarlier found = CounterTies::Earlier(frame, order, length, frame.FreeCount());
+        const std::vector<int> &earlier = found.order;
         ASSERT_TRUE(std::is_permutation(earlier.begin(), earlier.end(), order.begin(), order.end()));
         EXPECT_EQ(frame.OrderLength(earlier), length);
         EXPECT_FALSE(TRouteFrame::CounterBefore(frame.Digits(order), frame.Digits(earlier)));
+        // Where the moves' budget ran out, the answer may go further.
+        if (!found.complete)
+            continue;
         EXPECT_EQ(CounterTies::Earlier(frame, earlier, length), earlier);
+        EXPECT_FALSE(OneMoveComesEarlier(frame, earlier, length));
         if (kind == 0) {
             EXPECT_EQ(earlier, frame.FirstOrder());
         }
@@ -517,7 +593,7 @@ TEST(RisingRun, NeverRulesOutABeginningThatRisesWithinTheLimit)
 {
     std::mt19937 rng(9);
     int ruledOut = 0;
-    for (int grid = 0; grid < 150; ++grid) {
+    for (int grid = 0; grid < 3000; ++grid) {
         const int places = 4 + static_cast<int>(rng() % 5);
         const TDistanceMatrix d = SmallGrid(rng, places, grid % 2 == 0 ? 3 : 100);
         const TRouteFrame frame(d, static_cast<int>(rng() % 3), static_cast<int>(rng() % 3));
@@ -630,7 +706,7 @@ TEST(LegBranching, FindsARouteWithinTheLimitOrProvesThereIsNone)
 {
     std::mt19937 rng(11);
     std::uint64_t split = 0; // searches that needed more than their first node
-    for (int grid = 0; grid < 150; ++grid) {
+    for (int grid = 0; grid < 3000; ++grid) {
         const TSmallFrame small(rng, 4 + static_cast<int>(rng() % 6), grid % 3 == 0 ? 4 : 100);
         const TRouteFrame &frame = small.frame;
         const TLegUnits &legs = small.legs;
@@ -826,7 +902,7 @@ TEST(LinearProgramBound, ReportsTheRootsRefutationAtOnce)
 {
     std::mt19937 rng(23);
     int branched = 0;
-    for (int grid = 0; grid < 150; ++grid) {
+    for (int grid = 0; grid < 3000; ++grid) {
         const int places = 6 + static_cast<int>(rng() % 4);
         const TDistanceMatrix d = SmallGrid(rng, places, 100);
         const TRouteFrame frame(d, static_cast<int>(rng() % 3), static_cast<int>(rng() % 3));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace CounterTies {
 
@@ -15,6 +16,10 @@ constexpr std::uint64_t kScans = 64;
 // may still keep the length bit for bit: the route's own sum decides.
 constexpr double kNearlyEqual = 1e-9;
 constexpr int kLongestMoved = 3;
+// A leg put in beyond all that a move takes out by this share lengthens the
+// route well beyond kNearlyEqual, whatever the rounding.
+constexpr double kFarOff = 1e-8;
+constexpr double kPlainLeg = 1e300;
 
 // One move: the places of positions lo .. hi rearranged.
 struct TMove {
@@ -34,6 +39,9 @@ public:
         for (int a = 0; a <= m_; ++a)
             for (int b = 0; b <= m_; ++b)
                 legs_[static_cast<std::size_t>(a * (m_ + 1) + b)] = a == b ? 0.0 : frame.CycleLeg(a, b);
+        // Sums of a few of these stay finite and grow with each leg: what FarOff needs.
+        plain_ =
+            std::all_of(legs_.begin(), legs_.end(), [](double leg) { return leg >= 0 && leg <= kPlainLeg; });
     }
 
     TEarlier Run()
@@ -41,7 +49,8 @@ public:
         bool moved = true;
         while (budget_ > 0 && (moved = Scan())) {
         }
-        return {order_, !moved};
+        // A scan cut short by the budget found nothing, but it did not look at everything.
+        return {order_, !moved && budget_ > 0};
     }
 
 private:
@@ -59,13 +68,46 @@ private:
     // looked at before it fail again, and the next pass leaves them out.
     bool Scan()
     {
+        Reach();
         for (int hi = m_ - 1; hi > 0; --hi)
             for (int lo = hi > taken_ ? std::min(hi - 1, taken_ + 1) : hi - 1; lo >= 0; --lo)
-                if (Moves(lo, hi)) {
+                if (!FarOff(lo, hi) && Moves(lo, hi)) {
                     taken_ = hi;
                     return true;
                 }
         return false;
+    }
+
+    // Where legs are not negative: the most that the moves of a pair of
+    // positions take out of the route. They take out legs from lo - 1 up to
+    // lo + 3 and from hi - 3 up to hi + 1 only.
+    void Reach()
+    {
+        if (!plain_)
+            return;
+        fromLo_.assign(static_cast<std::size_t>(m_), 0.0);
+        toHi_.assign(static_cast<std::size_t>(m_), 0.0);
+        for (int p = 0; p < m_; ++p)
+            for (int q = 0; q < 4; ++q) {
+                fromLo_[static_cast<std::size_t>(p)] += Leg(Node(p - 1 + q), Node(p + q));
+                toHi_[static_cast<std::size_t>(p)] += Leg(Node(p - 3 + q), Node(p - 2 + q));
+            }
+    }
+
+    // True where no move of lo .. hi can keep the length: each puts in a leg
+    // from the place before lo to one of the last three of the stretch, or
+    // from the place at hi to one of the first three, and where the shortest
+    // of those already exceeds all that a move takes out, the length grows.
+    bool FarOff(int lo, int hi) const
+    {
+        if (!plain_)
+            return false;
+        const int left = Node(lo - 1), b = Node(hi);
+        double across = std::numeric_limits<double>::infinity();
+        for (int q = 0; q < 3; ++q)
+            across = std::min({across, Leg(left, Node(hi - q)), Leg(b, Node(lo + q))});
+        const double out = fromLo_[static_cast<std::size_t>(lo)] + toHi_[static_cast<std::size_t>(hi)];
+        return across > out * (1 + kFarOff);
     }
 
     // The moves that rearrange exactly positions lo .. hi.
@@ -189,6 +231,9 @@ private:
     double length_;
     std::uint64_t budget_;
     std::vector<double> legs_; // CycleLeg(a, b) at a * (m + 1) + b
+    bool plain_ = false;       // no leg negative or near overflow
+    // Per position p, the legs of the route from p - 1 to p + 3 and from p - 3 to p + 1, added up.
+    std::vector<double> fromLo_, toHi_;
     int taken_; // moves that begin beyond taken_ + 1 failed last time (the last position of a move taken)
 };
 

@@ -57,9 +57,6 @@ TOneTreeBound::TOneTreeBound(const TLegUnits &legs, const TSearchControl &contro
     const auto size = static_cast<std::size_t>(n);
     outDegree_.assign(size, 0);
     inDegree_.assign(size, 0);
-    parent_.assign(size, -1);
-    key_.assign(size, 0);
-    parentOut_.assign(size, 0);
 }
 
 std::int64_t TOneTreeBound::WholeUnits(std::int64_t scaled) const { return -((-scaled) >> shift_); }
@@ -76,27 +73,26 @@ TOneTreeBound::TTree TOneTreeBound::Evaluate(const TNode &node)
         inDegree_[at(p)] = 0;
         t.priceSum += out_[at(p)] + in_[at(p)];
     }
-    // Prim's algorithm over the open places, each leg in its cheaper direction;
-    // rest_ holds those not in the tree yet (in any order: among equal keys the
-    // first place goes first).
+    // Prim's algorithm over the open places, each leg in its cheaper direction.
+    // The places not in the tree yet sit side by side with their keys and
+    // prices (rest_), in any order: among equal keys the first open place goes first.
     rest_.resize(k);
     for (std::size_t i = 0; i < k; ++i) {
-        key_[i] = kNone;
-        parent_[i] = -1;
-        rest_[i] = static_cast<int>(i);
+        const int p = open[i];
+        rest_[i] = {kNone, out_[at(p)], in_[at(p)], p, -1, static_cast<int>(i), false};
     }
-    key_[0] = 0;
+    rest_[0].key = 0;
     const int n = legs_.Size();
     std::size_t slot = 0; // in rest_, the place to join the tree next
     for (std::size_t step = 0; step < k; ++step) {
-        const auto pick = at(rest_[slot]);
+        const TRest pick = rest_[slot];
         rest_[slot] = rest_.back();
         rest_.pop_back();
-        t.tree += key_[pick];
-        const int a = open[pick];
-        if (parent_[pick] >= 0) {
-            const int b = open[at(parent_[pick])];
-            if (parentOut_[pick]) { // b -> a
+        t.tree += pick.key;
+        const int a = pick.place;
+        if (pick.parent >= 0) {
+            const int b = pick.parent;
+            if (pick.parentOut) { // b -> a
                 ++outDegree_[at(b)];
                 ++inDegree_[at(a)];
             } else {
@@ -104,23 +100,25 @@ TOneTreeBound::TTree TOneTreeBound::Evaluate(const TNode &node)
                 ++inDegree_[at(b)];
             }
         }
-        const std::int64_t aOut = out_[at(a)], aIn = in_[at(a)];
         const std::int64_t *outOfA = &scaled_[at(a * n)], *intoA = &scaledInto_[at(a * n)];
         slot = 0;
+        std::int64_t bestKey = kNone;
+        int bestOrder = 0;
         for (std::size_t r = 0; r < rest_.size(); ++r) {
-            const auto j = at(rest_[r]);
-            const int b = open[j];
-            const std::int64_t ab = outOfA[b] + aOut + in_[at(b)];
-            const std::int64_t ba = intoA[b] + out_[at(b)] + aIn;
+            TRest &j = rest_[r];
+            const std::int64_t ab = outOfA[j.place] + pick.out + j.in;
+            const std::int64_t ba = intoA[j.place] + j.out + pick.in;
             const std::int64_t w = std::min(ab, ba);
-            if (w < key_[j]) {
-                key_[j] = w;
-                parent_[j] = static_cast<int>(pick);
-                parentOut_[j] = ab <= ba; // the tree's leg runs a -> b
+            if (w < j.key) {
+                j.key = w;
+                j.parent = a;
+                j.parentOut = ab <= ba; // the tree's leg runs a -> b
             }
-            const auto best = at(rest_[slot]);
-            if (key_[j] < key_[best] || (key_[j] == key_[best] && j < best))
+            if (j.key < bestKey || (j.key == bestKey && j.order < bestOrder) || r == 0) {
+                bestKey = j.key;
+                bestOrder = j.order;
                 slot = r;
+            }
         }
     }
     // The fixed part's two legs: out of the start into r1, out of r2 into the first fixed place.
@@ -156,7 +154,7 @@ TOneTreeBound::TTree TOneTreeBound::Evaluate(const TNode &node)
     return t;
 }
 
-std::int64_t TOneTreeBound::Improve(TNode &node, int steps, std::int64_t limit, bool patient)
+std::int64_t TOneTreeBound::Improve(TNode &node, int steps, std::int64_t limit)
 {
     const auto at = [](int index) { return static_cast<std::size_t>(index); };
     const bool target = limit < kSteppingRange && limit > -kSteppingRange;
@@ -170,13 +168,11 @@ std::int64_t TOneTreeBound::Improve(TNode &node, int steps, std::int64_t limit, 
             node.bestOut = out_;
             node.bestIn = in_;
             idle = 0;
-        } else if (!patient) {
-            break;
         } else if (++idle >= kPatience) {
             scale /= 2;
             idle = 0;
         }
-        if (!target || WholeUnits(t.value) > limit || control_.Cancelled())
+        if (!target || WholeUnits(t.value) > limit || control_.Cancelled() || step + 1 == steps)
             break;
         std::int64_t norm = 0;
         for (const int p : node.open) {
@@ -205,7 +201,7 @@ std::int64_t TOneTreeBound::Root(std::int64_t limit)
     root.SetRoot(ends_);
     out_.assign(static_cast<std::size_t>(legs_.Size()), 0);
     in_.assign(static_cast<std::size_t>(legs_.Size()), 0);
-    return Improve(root, kRootSteps, limit, true);
+    return Improve(root, kRootSteps, limit);
 }
 
 std::int64_t TOneTreeBound::Quick(int depth, int place) const
@@ -224,5 +220,5 @@ std::int64_t TOneTreeBound::Enter(int depth, int place, std::int64_t limit)
     child.SetChild(parent, place);
     out_ = parent.bestOut;
     in_ = parent.bestIn;
-    return Improve(child, kNodeSteps, limit, patient_);
+    return Improve(child, settled_ ? kSettledSteps : kNodeSteps, limit);
 }

@@ -37,12 +37,15 @@ public:
     std::int64_t Root(std::int64_t limit) override;
     std::int64_t Quick(int depth, int place) const override;
     std::int64_t Enter(int depth, int place, std::int64_t limit) override;
-    // From here on a node's steps stop at the first that does not raise its bound.
-    void LengthSettled() override { patient_ = false; }
+    // From here on a node takes its parent's prices as they are: on the walk
+    // that follows, which the bound cuts at once or not at all, a step hardly
+    // ever raised a node's bound enough to cut it.
+    void LengthSettled() override { settled_ = true; }
 
     // Subgradient steps at the root and at each other node.
     static constexpr int kRootSteps = 300;
     static constexpr int kNodeSteps = 12;
+    static constexpr int kSettledSteps = 1;
 
 private:
     // A 1-tree: its value (the bound), the tree's length, the prices' sum and
@@ -61,21 +64,27 @@ private:
         return scaled_[static_cast<std::size_t>(from * legs_.Size() + to)];
     }
     TTree Evaluate(const TNode &node);
-    // Subgradient steps from the prices in out_ and in_; without `patient`,
-    // they stop at the first that does not raise the bound.
-    std::int64_t Improve(TNode &node, int steps, std::int64_t limit, bool patient);
+    // Subgradient steps from the prices in out_ and in_ (the first evaluates them as they are).
+    std::int64_t Improve(TNode &node, int steps, std::int64_t limit);
     std::int64_t WholeUnits(std::int64_t scaled) const; // rounded up
 
     const TLegUnits &legs_;
     const TSearchControl &control_;
     int ends_;
     int shift_ = 0;
-    bool patient_ = true; // a node's steps go on past those that do not raise its bound
+    bool settled_ = false; // LengthSettled
     std::vector<TNode> nodes_;
-    std::vector<std::int64_t> out_, in_;             // the prices a (leg out) and b (leg in) being tried
-    std::vector<int> outDegree_, inDegree_, parent_; // scratch of Evaluate
-    std::vector<std::int64_t> scaled_, key_;
+    std::vector<std::int64_t> out_, in_;    // the prices a (leg out) and b (leg in) being tried
+    std::vector<int> outDegree_, inDegree_; // scratch of Evaluate
+    std::vector<std::int64_t> scaled_;
     std::vector<std::int64_t> scaledInto_; // scaled_ by columns: the legs into each place, in a row
-    std::vector<char> parentOut_;
-    std::vector<int> rest_; // scratch of Evaluate
+    // Scratch of Evaluate: a place not in the tree yet, its key and prices
+    // beside it, so that Prim's loop reads one row of them.
+    struct TRest {
+        std::int64_t key, out, in;
+        int place, parent; // the tree's place nearest to it (-1: none yet)
+        int order;         // its index among the node's open places
+        bool parentOut;    // the leg to it runs from the parent
+    };
+    std::vector<TRest> rest_;
 };
