@@ -462,8 +462,10 @@ TEST(CounterTies, KeepTheLengthAndComeEarlier)
         const TRouteFrame frame(d, s, t);
         std::vector<int> order = frame.FirstOrder();
         std::shuffle(order.begin(), order.end(), rng);
-        if (kind == 4)
+        if (kind == 4) {
             std::stable_sort(order.begin(), order.end(), [](int a, int b) { return a / 4 > b / 4; });
+            std::swap(order[rng() % order.size()], order[rng() % order.size()]);
+        }
         if (kind == 5) {
             std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
                 return where[static_cast<std::size_t>(a)] < where[static_cast<std::size_t>(b)];
@@ -476,6 +478,13 @@ TEST(CounterTies, KeepTheLengthAndComeEarlier)
         ASSERT_TRUE(std::is_permutation(earlier.begin(), earlier.end(), order.begin(), order.end()));
         EXPECT_EQ(frame.OrderLength(earlier), length);
         EXPECT_FALSE(TRouteFrame::CounterBefore(frame.Digits(order), frame.Digits(earlier)));
+        // Leaving out the moves that are far off changes nothing but the time (and the budget it takes).
+        const CounterTies::TEarlier all =
+            CounterTies::Earlier(frame, order, length, frame.FreeCount(), false);
+        if (all.complete) {
+            EXPECT_TRUE(found.complete);
+            EXPECT_EQ(found.order, all.order);
+        }
         // Where the moves' budget ran out, the answer may go further.
         if (!found.complete)
             continue;

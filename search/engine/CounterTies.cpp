@@ -29,7 +29,8 @@ struct TMove {
 
 class TTies {
 public:
-    TTies(const TRouteFrame &frame, std::vector<int> order, double length, int changedUpTo)
+    TTies(const TRouteFrame &frame, std::vector<int> order, double length, int changedUpTo,
+          bool leaveOutFarOff)
         : frame_(frame), m_(frame.FreeCount()), symmetric_(frame.SymmetricLegs()), order_(std::move(order)),
           digits_(frame.Digits(order_)), length_(length),
           budget_(kScans * static_cast<std::uint64_t>(m_ + 1) * static_cast<std::uint64_t>(m_ + 1)),
@@ -40,8 +41,8 @@ public:
             for (int b = 0; b <= m_; ++b)
                 legs_[static_cast<std::size_t>(a * (m_ + 1) + b)] = a == b ? 0.0 : frame.CycleLeg(a, b);
         // Sums of a few of these stay finite and grow with each leg: what FarOff needs.
-        plain_ =
-            std::all_of(legs_.begin(), legs_.end(), [](double leg) { return leg >= 0 && leg <= kPlainLeg; });
+        plain_ = leaveOutFarOff && std::all_of(legs_.begin(), legs_.end(),
+                                               [](double leg) { return leg >= 0 && leg <= kPlainLeg; });
     }
 
     TEarlier Run()
@@ -244,11 +245,12 @@ std::vector<int> Earlier(const TRouteFrame &frame, std::vector<int> order, doubl
     return Earlier(frame, std::move(order), length, frame.FreeCount()).order;
 }
 
-TEarlier Earlier(const TRouteFrame &frame, std::vector<int> order, double length, int changedUpTo)
+TEarlier Earlier(const TRouteFrame &frame, std::vector<int> order, double length, int changedUpTo,
+                 bool leaveOutFarOff)
 {
     if (frame.FreeCount() < 2)
         return {std::move(order), true};
-    return TTies(frame, std::move(order), length, changedUpTo).Run();
+    return TTies(frame, std::move(order), length, changedUpTo, leaveOutFarOff).Run();
 }
 
 } // namespace CounterTies
