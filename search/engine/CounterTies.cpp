@@ -29,20 +29,14 @@ struct TMove {
 
 class TTies {
 public:
-    TTies(const TRouteFrame &frame, std::vector<int> order, double length, int changedUpTo,
-          bool leaveOutFarOff)
-        : frame_(frame), m_(frame.FreeCount()), symmetric_(frame.SymmetricLegs()), order_(std::move(order)),
-          digits_(frame.Digits(order_)), length_(length),
+    TTies(const TRouteFrame &frame, const TLegTable &legs, std::vector<int> order, double length,
+          int changedUpTo, bool leaveOutFarOff)
+        : frame_(frame), legs_(legs), m_(frame.FreeCount()), symmetric_(legs.Symmetric()),
+          plain_(leaveOutFarOff && legs.Plain()), order_(std::move(order)), digits_(frame.Digits(order_)),
+          length_(length),
           budget_(kScans * static_cast<std::uint64_t>(m_ + 1) * static_cast<std::uint64_t>(m_ + 1)),
-          legs_(static_cast<std::size_t>((m_ + 1) * (m_ + 1))), taken_(changedUpTo)
+          taken_(changedUpTo)
     {
-        // The moves read legs millions of times: from a table of the cycle's legs, not through the frame.
-        for (int a = 0; a <= m_; ++a)
-            for (int b = 0; b <= m_; ++b)
-                legs_[static_cast<std::size_t>(a * (m_ + 1) + b)] = a == b ? 0.0 : frame.CycleLeg(a, b);
-        // Sums of a few of these stay finite and grow with each leg: what FarOff needs.
-        plain_ = leaveOutFarOff && std::all_of(legs_.begin(), legs_.end(),
-                                               [](double leg) { return leg >= 0 && leg <= kPlainLeg; });
     }
 
     TEarlier Run()
@@ -60,7 +54,7 @@ private:
     {
         return position < 0 || position >= m_ ? m_ : order_[static_cast<std::size_t>(position)];
     }
-    double Leg(int a, int b) const { return legs_[static_cast<std::size_t>(a * (m_ + 1) + b)]; }
+    double Leg(int a, int b) const { return legs_.Leg(a, b); }
 
     // One pass over every move, the last positions first (they weigh most in
     // counter order); true where one was taken. A move reads only its own
@@ -226,19 +220,30 @@ private:
     }
 
     const TRouteFrame &frame_;
+    const TLegTable &legs_;
     int m_;
     bool symmetric_;
+    bool plain_; // FarOff applies: the table is plain, and it was asked for
     std::vector<int> order_, digits_, buffer_;
     double length_;
     std::uint64_t budget_;
-    std::vector<double> legs_; // CycleLeg(a, b) at a * (m + 1) + b
-    bool plain_ = false;       // no leg negative or near overflow
     // Per position p, the legs of the route from p - 1 to p + 3 and from p - 3 to p + 1, added up.
     std::vector<double> fromLo_, toHi_;
     int taken_; // moves that begin beyond taken_ + 1 failed last time (the last position of a move taken)
 };
 
 } // namespace
+
+TLegTable::TLegTable(const TRouteFrame &frame)
+    : m_(frame.FreeCount()), legs_(static_cast<std::size_t>((m_ + 1) * (m_ + 1))),
+      symmetric_(frame.SymmetricLegs())
+{
+    for (int a = 0; a <= m_; ++a)
+        for (int b = 0; b <= m_; ++b)
+            legs_[static_cast<std::size_t>(a * (m_ + 1) + b)] = a == b ? 0.0 : frame.CycleLeg(a, b);
+    // Sums of a few of these stay finite and grow with each leg: what FarOff needs.
+    plain_ = std::all_of(legs_.begin(), legs_.end(), [](double leg) { return leg >= 0 && leg <= kPlainLeg; });
+}
 
 std::vector<int> Earlier(const TRouteFrame &frame, std::vector<int> order, double length)
 {
@@ -250,7 +255,16 @@ TEarlier Earlier(const TRouteFrame &frame, std::vector<int> order, double length
 {
     if (frame.FreeCount() < 2)
         return {std::move(order), true};
-    return TTies(frame, std::move(order), length, changedUpTo, leaveOutFarOff).Run();
+    const TLegTable legs(frame);
+    return TTies(frame, legs, std::move(order), length, changedUpTo, leaveOutFarOff).Run();
+}
+
+TEarlier Earlier(const TRouteFrame &frame, const TLegTable &legs, std::vector<int> order, double length,
+                 int changedUpTo)
+{
+    if (frame.FreeCount() < 2)
+        return {std::move(order), true};
+    return TTies(frame, legs, std::move(order), length, changedUpTo, true).Run();
 }
 
 } // namespace CounterTies

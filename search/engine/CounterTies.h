@@ -19,6 +19,21 @@
 
 namespace CounterTies {
 
+// The cycle's legs as the moves read them, millions of times per call: a
+// table built once for a frame, kept across calls.
+class TLegTable {
+public:
+    explicit TLegTable(const TRouteFrame &frame);
+    double Leg(int a, int b) const { return legs_[static_cast<std::size_t>(a * (m_ + 1) + b)]; }
+    bool Symmetric() const { return symmetric_; } // as TRouteFrame::SymmetricLegs
+    bool Plain() const { return plain_; }         // no leg negative or near overflow
+
+private:
+    int m_;
+    std::vector<double> legs_; // CycleLeg(a, b) at a * (m + 1) + b, 0 on the diagonal
+    bool symmetric_, plain_;
+};
+
 // The route that the moves reach from `order` (of `length`, as the frame adds
 // it), each earlier than the one before: `order` itself where none is.
 std::vector<int> Earlier(const TRouteFrame &frame, std::vector<int> order, double length);
@@ -37,5 +52,8 @@ struct TEarlier {
 };
 TEarlier Earlier(const TRouteFrame &frame, std::vector<int> order, double length, int changedUpTo,
                  bool leaveOutFarOff = true);
+// The same, with the frame's table at hand.
+TEarlier Earlier(const TRouteFrame &frame, const TLegTable &legs, std::vector<int> order, double length,
+                 int changedUpTo);
 
 } // namespace CounterTies

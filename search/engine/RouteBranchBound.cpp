@@ -477,7 +477,9 @@ void TRouteBranchBound::EarlierTies()
                       bestOrder_.rend() -
                       std::mismatch(bestOrder_.rbegin(), bestOrder_.rend(), tiesDone_.rbegin()).first) -
                   1;
-    CounterTies::TEarlier found = CounterTies::Earlier(frame_, bestOrder_, bestLength_, changed);
+    if (!tiesLegs_)
+        tiesLegs_ = std::make_unique<CounterTies::TLegTable>(frame_);
+    CounterTies::TEarlier found = CounterTies::Earlier(frame_, *tiesLegs_, bestOrder_, bestLength_, changed);
     tiesDone_ = found.complete ? found.order : std::vector<int>{};
     std::vector<int> earlier = std::move(found.order);
     twins_.Rise(earlier);

@@ -72,6 +72,10 @@
 #include <memory>
 #include <vector>
 
+namespace CounterTies {
+class TLegTable;
+}
+
 class TRisingRun;
 class TSearchControl;
 
@@ -166,7 +170,8 @@ private:
 
     std::vector<double> leastSums_; // per number of legs, the least a beginning can add up to
     std::vector<int> bestOrder_, bestDigits_;
-    std::vector<int> tiesDone_;   // CounterTies' last complete answer (empty: none)
+    std::vector<int> tiesDone_;                        // CounterTies' last complete answer (empty: none)
+    std::unique_ptr<CounterTies::TLegTable> tiesLegs_; // its table, once the length is settled
     std::vector<int> zerosBelow_; // per position: how many of the best's digits right below it are 0
     double bestLength_ = 0;
     double done_ = 0, from_ = 0, to_ = 1;
