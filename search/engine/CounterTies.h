@@ -43,13 +43,13 @@ std::vector<int> Earlier(const TRouteFrame &frame, std::vector<int> order, doubl
 // moves that begin beyond changedUpTo + 1 read what they read there and fail
 // again, and are left out. `complete`: no move takes the answer further (the
 // moves' budget lasted).
-// Where no leg is negative, the moves of a pair of positions whose legs put
-// in already exceed all that they take out are left out, unless
-// `leaveOutFarOff` is false (to check that it changes nothing but the time).
 struct TEarlier {
     std::vector<int> order;
     bool complete = false;
 };
+// Where no leg is negative, the moves of a pair of positions whose legs put
+// in already exceed all that they take out are left out, unless
+// `leaveOutFarOff` is false (to check that it changes nothing but the time).
 TEarlier Earlier(const TRouteFrame &frame, std::vector<int> order, double length, int changedUpTo,
                  bool leaveOutFarOff = true);
 // The same, with the frame's table at hand.
