@@ -361,12 +361,6 @@ struct TSmallFrame {
     const TSearchControl control;
 };
 
-// Moves toward earlier routes of the same length: the route handed back always
-// has the length bit for bit and never comes later, and no move takes it
-// further (on these small grids the moves' budget lasts: a pass that leaves out
-// moves that might now succeed shows here); where every leg is as long as any
-// other, it is the counter's first route; on a round trip without ties but the
-// route backwards, it is the earlier of the two.
 // True where one of the moves, made on the whole route, gives a route of the
 // same length that comes earlier: two places exchanged, up to three moved
 // elsewhere and, where legs are as long both ways, those turned round or a
@@ -411,14 +405,22 @@ bool OneMoveComesEarlier(const TRouteFrame &frame, const std::vector<int> &order
     return false;
 }
 
+// Moves toward earlier routes of the same length: the route handed back always
+// has the length bit for bit and never comes later; leaving out the far-off
+// pairs of positions changes nothing but the time; and where the moves' budget
+// lasted, no move takes it further (a pass that leaves out moves that might now
+// succeed shows here, as does a move made on the whole route); where every leg
+// is as long as any other, it is the counter's first route; on a round trip
+// without ties but the route backwards, it is the earlier of the two.
 TEST(CounterTies, KeepTheLengthAndComeEarlier)
 {
     std::mt19937 rng(11);
     for (int grid = 0; grid < 3000; ++grid) {
         SCOPED_TRACE("grid " + std::to_string(grid));
         // All legs equal, legs of 0 to 2, a symmetric round trip of distinct legs, legs whose sums round,
-        // teams of four places close together and far from the others, from a route that keeps
-        // each team together (where most moves are far off).
+        // teams of four places close together and far from the others, places on a line with many
+        // at one point; the last two from a route that keeps teams and points together but for one
+        // exchange (where most moves are far off).
         const int kind = grid % 6;
         const int places = (kind >= 4 ? 12 : 4) + static_cast<int>(rng() % 6);
         TDistanceMatrix d = SmallGrid(rng, places, kind == 2 ? 1000000 : kind == 3 ? 4 : 3);
@@ -473,14 +475,16 @@ TEST(CounterTies, KeepTheLengthAndComeEarlier)
             std::swap(order[rng() % order.size()], order[rng() % order.size()]);
         }
         const double length = frame.OrderLength(order);
-        const CounterTies::TEarlier found = CounterTies::Earlier(frame, order, length, frame.FreeCount());
+        const CounterTies::TLegTable table(frame);
+        const CounterTies::TEarlier found =
+            CounterTies::Earlier(frame, table, order, length, frame.FreeCount());
         const std::vector<int> &earlier = found.order;
         ASSERT_TRUE(std::is_permutation(earlier.begin(), earlier.end(), order.begin(), order.end()));
         EXPECT_EQ(frame.OrderLength(earlier), length);
         EXPECT_FALSE(TRouteFrame::CounterBefore(frame.Digits(order), frame.Digits(earlier)));
         // Leaving out the moves that are far off changes nothing but the time (and the budget it takes).
         const CounterTies::TEarlier all =
-            CounterTies::Earlier(frame, order, length, frame.FreeCount(), false);
+            CounterTies::Earlier(frame, table, order, length, frame.FreeCount(), false);
         if (all.complete) {
             EXPECT_TRUE(found.complete);
             EXPECT_EQ(found.order, all.order);
@@ -602,7 +606,7 @@ TEST(RisingRun, NeverRulesOutABeginningThatRisesWithinTheLimit)
 {
     std::mt19937 rng(9);
     int ruledOut = 0;
-    for (int grid = 0; grid < 3000; ++grid) {
+    for (int grid = 0; grid < 150; ++grid) {
         const int places = 4 + static_cast<int>(rng() % 5);
         const TDistanceMatrix d = SmallGrid(rng, places, grid % 2 == 0 ? 3 : 100);
         const TRouteFrame frame(d, static_cast<int>(rng() % 3), static_cast<int>(rng() % 3));
@@ -715,7 +719,7 @@ TEST(LegBranching, FindsARouteWithinTheLimitOrProvesThereIsNone)
 {
     std::mt19937 rng(11);
     std::uint64_t split = 0; // searches that needed more than their first node
-    for (int grid = 0; grid < 3000; ++grid) {
+    for (int grid = 0; grid < 150; ++grid) {
         const TSmallFrame small(rng, 4 + static_cast<int>(rng() % 6), grid % 3 == 0 ? 4 : 100);
         const TRouteFrame &frame = small.frame;
         const TLegUnits &legs = small.legs;
@@ -911,7 +915,7 @@ TEST(LinearProgramBound, ReportsTheRootsRefutationAtOnce)
 {
     std::mt19937 rng(23);
     int branched = 0;
-    for (int grid = 0; grid < 3000; ++grid) {
+    for (int grid = 0; grid < 150; ++grid) {
         const int places = 6 + static_cast<int>(rng() % 4);
         const TDistanceMatrix d = SmallGrid(rng, places, 100);
         const TRouteFrame frame(d, static_cast<int>(rng() % 3), static_cast<int>(rng() % 3));

@@ -19,7 +19,7 @@ constexpr int kLongestMoved = 3;
 // A leg put in beyond all that a move takes out by this share lengthens the
 // route well beyond kNearlyEqual, whatever the rounding.
 constexpr double kFarOff = 1e-8;
-constexpr double kPlainLeg = 1e300;
+constexpr double kPlainLeg = 1e300; // beyond, a sum of a few legs may overflow
 
 // One move: the places of positions lo .. hi rearranged.
 struct TMove {
@@ -247,24 +247,15 @@ TLegTable::TLegTable(const TRouteFrame &frame)
 
 std::vector<int> Earlier(const TRouteFrame &frame, std::vector<int> order, double length)
 {
-    return Earlier(frame, std::move(order), length, frame.FreeCount()).order;
-}
-
-TEarlier Earlier(const TRouteFrame &frame, std::vector<int> order, double length, int changedUpTo,
-                 bool leaveOutFarOff)
-{
-    if (frame.FreeCount() < 2)
-        return {std::move(order), true};
-    const TLegTable legs(frame);
-    return TTies(frame, legs, std::move(order), length, changedUpTo, leaveOutFarOff).Run();
+    return Earlier(frame, TLegTable(frame), std::move(order), length, frame.FreeCount()).order;
 }
 
 TEarlier Earlier(const TRouteFrame &frame, const TLegTable &legs, std::vector<int> order, double length,
-                 int changedUpTo)
+                 int changedUpTo, bool leaveOutFarOff)
 {
     if (frame.FreeCount() < 2)
         return {std::move(order), true};
-    return TTies(frame, legs, std::move(order), length, changedUpTo, true).Run();
+    return TTies(frame, legs, std::move(order), length, changedUpTo, leaveOutFarOff).Run();
 }
 
 } // namespace CounterTies

@@ -47,13 +47,10 @@ struct TEarlier {
     std::vector<int> order;
     bool complete = false;
 };
-// Where no leg is negative, the moves of a pair of positions whose legs put
-// in already exceed all that they take out are left out, unless
-// `leaveOutFarOff` is false (to check that it changes nothing but the time).
-TEarlier Earlier(const TRouteFrame &frame, std::vector<int> order, double length, int changedUpTo,
-                 bool leaveOutFarOff = true);
-// The same, with the frame's table at hand.
+// `legs`: the frame's table. Where no leg is negative, the moves of a pair of
+// positions whose legs put in already exceed all that they take out are left
+// out, unless `leaveOutFarOff` is false (to check that it changes nothing but the time).
 TEarlier Earlier(const TRouteFrame &frame, const TLegTable &legs, std::vector<int> order, double length,
-                 int changedUpTo);
+                 int changedUpTo, bool leaveOutFarOff = true);
 
 } // namespace CounterTies
