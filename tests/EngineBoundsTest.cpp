@@ -831,10 +831,13 @@ TEST(LegBranching, SplitsOnTheLegsOfTwinsAtOnce)
 // give up (Open) where the solver calls a node's program infeasible without
 // numbers that prove it (CLP rarely hands out its ray), but never calls a
 // collection complete that misses a route, nor collects one beyond the limit.
+// Below the nodes that refuting records, collecting finds the shortest routes
+// again, and each record's duals never bound a route below it that takes
+// further legs above that route's units.
 TEST(LegBranching, CollectsEveryRouteWithinTheLimit)
 {
     std::mt19937 rng(23);
-    int complete = 0, completeBelow = 0;
+    int complete = 0, completeBelow = 0, risen = 0;
     for (int grid = 0; grid < 60; ++grid) {
         const TSmallFrame small(rng, 5 + static_cast<int>(rng() % 4), grid % 2 == 0 ? 3 : 20);
         const TRouteFrame &frame = small.frame;
@@ -887,11 +890,11 @@ TEST(LegBranching, CollectsEveryRouteWithinTheLimit)
             if (units == shortest)
                 shortestRoutes.push_back(route);
         bool all = true;
-        for (const TLegBranching::TPath &path : refuting.Recorded()) {
+        for (const TLegBranching::TRecord &record : refuting.Recorded()) {
             TLegBranching collecting(program, legs, control);
             collecting.Collect(length, every.size());
             const std::size_t mark = program.Mark();
-            collecting.Replay(path);
+            collecting.Replay(record.path);
             all = all && collecting.Run(shortest).outcome == TLegBranching::TOutcome::Refuted;
             program.Undo(mark);
             for (const std::vector<int> &next : collecting.Collected())
@@ -903,9 +906,47 @@ TEST(LegBranching, CollectsEveryRouteWithinTheLimit)
             ++completeBelow;
             EXPECT_EQ(below, shortestRoutes);
         }
+
+        // A record's duals bound the routes below it that take further legs
+        // (the last few legs of some route into the ends, as the route search fixes them).
+        std::mt19937 pick(static_cast<unsigned>(grid));
+        for (const TLegBranching::TRecord &record : refuting.Recorded()) {
+            for (int trial = 0; trial < 4; ++trial) {
+                const std::vector<int> next = program.NextOf(every[pick() % every.size()].second);
+                std::vector<int> before(next.size());
+                for (std::size_t a = 0; a < next.size(); ++a)
+                    before[static_cast<std::size_t>(next[a])] = static_cast<int>(a);
+                const int fixed = 1 + static_cast<int>(pick() % static_cast<unsigned>(m));
+                for (int k = 0, b = program.EndsInto(); k < fixed;
+                     ++k, b = before[static_cast<std::size_t>(b)])
+                    program.FixTo(static_cast<std::size_t>(k),
+                                  program.Present(before[static_cast<std::size_t>(b)], b));
+                const auto takes = [&](const std::vector<int> &route, int column) {
+                    return route[static_cast<std::size_t>(program.From(column))] == program.To(column);
+                };
+                std::int64_t least = std::numeric_limits<std::int64_t>::max();
+                for (const auto &[units, each] : every) {
+                    const std::vector<int> route = program.NextOf(each);
+                    bool through = true;
+                    for (std::size_t k = 0; k < program.FixedCount(); ++k)
+                        through = through && takes(route, program.FixedColumn(k));
+                    for (const auto &[take, columns] : record.path)
+                        through =
+                            through && take == std::any_of(columns.begin(), columns.end(),
+                                                           [&](int column) { return takes(route, column); });
+                    if (through)
+                        least = std::min(least, units);
+                }
+                const std::int64_t bound = TLegBranching::Through(program, record);
+                EXPECT_LE(bound, least);
+                risen += bound > program.UnitsOf(record.value) ? 1 : 0;
+                program.FixTo(0, -1);
+            }
+        }
     }
     EXPECT_GE(complete, 50);
     EXPECT_GE(completeBelow, 50);
+    EXPECT_GE(risen, 10); // the legs' reduced costs do raise the bound
 }
 
 // Refuting a limit below the shortest route at the root, the bound reports

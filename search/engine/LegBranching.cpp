@@ -99,6 +99,7 @@ TLegBranching::TResult TLegBranching::Run(std::int64_t limit)
     pending_.clear();
     collected_.clear();
     recorded_.clear();
+    riseBytes_ = 0;
     // Collecting goes depth first; refuting takes the open node of the least
     // bound each time and dives from it for a few nodes, so that the bound it
     // reports rises as it goes.
@@ -264,15 +265,54 @@ std::int64_t TLegBranching::LeaveOutByReducedCosts()
 // A node cut off that may hold a route within the recording limit, with the
 // legs left out above it by their reduced costs: the target they exceeded
 // was at least that limit, so collecting below it needs none of them.
+//
+// Its duals are kept as well: they and the reduced costs of the legs that a
+// node of the route search requires often cut that node off below it
+// without a solve (TLinearProgramBound asks Through first).
 void TLegBranching::RecordNode()
 {
-    recorded_.push_back(path_);
-    if (leftOut_.empty())
-        return;
-    std::vector<int> columns;
-    for (const auto &[mark, column] : leftOut_)
-        columns.push_back(column);
-    recorded_.back().emplace_back(false, std::move(columns));
+    TRecord record{path_, value_, {}};
+    if (!leftOut_.empty()) {
+        std::vector<int> columns;
+        for (const auto &[mark, column] : leftOut_)
+            columns.push_back(column);
+        record.path.emplace_back(false, std::move(columns));
+    }
+    const std::size_t bytes = reduced_.size() * sizeof(std::uint32_t);
+    if (!reduced_.empty() && riseBytes_ + bytes <= kRecordedRises) {
+        riseBytes_ += bytes;
+        constexpr auto most = std::numeric_limits<std::uint32_t>::max();
+        record.rise.resize(reduced_.size());
+        for (std::size_t leg = 0; leg < reduced_.size(); ++leg)
+            record.rise[leg] = static_cast<std::uint32_t>(
+                std::clamp<TLinearProgram::TWide>(reduced_[leg] >> TLinearProgram::kDualBits, 0, most));
+        // A leg required there: the value counts it already. One left out: no route below takes it.
+        const int n = program_.Size();
+        for (int column = 0; column < program_.Columns(); ++column) {
+            const auto leg = static_cast<std::size_t>(program_.From(column) * n + program_.To(column));
+            if (program_.Lower(column) > 0)
+                record.rise[leg] = 0;
+            else if (program_.Upper(column) == 0)
+                record.rise[leg] = most;
+        }
+    }
+    recorded_.push_back(std::move(record));
+}
+
+// By the duals' bound (LinearProgram.h): a leg taken that the record left
+// free between 0 and 1 adds its reduced cost where that is positive.
+std::int64_t TLegBranching::Through(const TLinearProgram &program, const TRecord &record)
+{
+    TLinearProgram::TWide value = record.value;
+    if (!record.rise.empty()) {
+        const int n = program.Size();
+        for (std::size_t k = 0; k < program.FixedCount(); ++k) {
+            const int column = program.FixedColumn(k);
+            const auto leg = static_cast<std::size_t>(program.From(column) * n + program.To(column));
+            value += static_cast<TLinearProgram::TWide>(record.rise[leg]) << TLinearProgram::kDualBits;
+        }
+    }
+    return program.UnitsOf(value);
 }
 
 // The splits of the most doubtful fractions, those nearest 1/2, at most
@@ -383,6 +423,7 @@ bool TLegBranching::Lower(std::int64_t bound)
     if (within_ != std::numeric_limits<std::int64_t>::min()) {
         within_ = limit_ + 1;
         recorded_.clear();
+        riseBytes_ = 0;
     }
     return true;
 }

@@ -83,7 +83,21 @@ public:
     void Record(std::int64_t within) { within_ = within; }
     // A node's narrowing: per split, its columns and whether they were taken or left out.
     using TPath = std::vector<std::pair<bool, std::vector<int>>>;
-    const std::vector<TPath> &Recorded() const { return recorded_; }
+    // A recorded node: its narrowing, and what its last solve's duals prove
+    // of the routes below it that take further legs: the exact value
+    // (LinearProgram.h), and per leg a * n + b the whole units that taking it
+    // adds at least (its reduced cost rounded down, 0 where negative, the
+    // most for a leg left out). `rise` stays empty where the node had no
+    // solution, or where the records hold kRecordedRises bytes of rises already.
+    struct TRecord {
+        TPath path;
+        TLinearProgram::TWide value = 0;
+        std::vector<std::uint32_t> rise;
+    };
+    const std::vector<TRecord> &Recorded() const { return recorded_; }
+    // No route below the record that takes every leg the program requires
+    // (FixTo) has fewer units; without rises, the record's own units.
+    static std::int64_t Through(const TLinearProgram &program, const TRecord &record);
     // Narrows the program as a recorded node was, for a search below it; undone with the program's Undo.
     void Replay(const TPath &path);
 
@@ -108,6 +122,8 @@ public:
     // Splits tried per node, and the simplex steps that try each side.
     static constexpr std::size_t kCandidates = 8;
     static constexpr int kProbeIterations = 50;
+    // Bytes that the rises of the records take at most (a record of 176 nodes takes 121 kB).
+    static constexpr std::size_t kRecordedRises = std::size_t{32} << 20;
 
 private:
     enum class TStep { Refuted, Found, Split, Unknown };
@@ -153,7 +169,8 @@ private:
     TPath path_;
     // Legs left out by their reduced costs on the way to the node: the mark before each, and its column.
     std::vector<std::pair<std::size_t, int>> leftOut_;
-    std::vector<TPath> recorded_;
+    std::vector<TRecord> recorded_;
+    std::size_t riseBytes_ = 0;                  // of the records' rises
     TLinearProgram::TWide value_ = 0;            // the last solve's exact bound (LinearProgram.h)
     std::vector<TLinearProgram::TWide> reduced_; // and each leg's reduced cost; empty without a solution
     bool diving_ = false;                        // refuting: best first, diving kDive nodes at a time

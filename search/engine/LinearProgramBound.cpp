@@ -122,10 +122,16 @@ TLegBranching::TResult TLinearProgramBound::Recorded(std::int64_t routeLimit, st
     // The routes below no recorded node have at least this many units.
     TLegBranching::TResult result{TLegBranching::TOutcome::Refuted, recordedWithin_ + 1};
     for (std::size_t k = 0; k < recorded_.size() && result.outcome == TLegBranching::TOutcome::Refuted; ++k) {
-        const TLegBranching::TPath &path = recorded_[k];
+        const TLegBranching::TPath &path = recorded_[k].path;
         if (!std::all_of(path.begin(), path.end(),
                          [&](const auto &step) { return program_->Admits(step.first, step.second); }))
             continue; // no route of the node lies below it
+        // The record's duals, with the reduced costs of the node's legs, often settle it without a solve.
+        if (const std::int64_t through = TLegBranching::Through(*program_, recorded_[k]);
+            through > routeLimit) {
+            result.bound = std::min(result.bound, through);
+            continue;
+        }
         const std::size_t mark = program_->Mark();
         TLegBranching branching(*program_, legs_, control_);
         branching.Replay(path);
@@ -151,19 +157,19 @@ TLinearProgramBound::TRoutes TLinearProgramBound::Collect(std::int64_t limit,
     orders.clear();
     if (!length_ || !branching_)
         return TRoutes::None;
-    const std::vector<TLegBranching::TPath> below =
-        limit <= recordedWithin_ ? recorded_ : std::vector<TLegBranching::TPath>{{}};
+    const std::vector<TLegBranching::TRecord> root{{}};
+    const std::vector<TLegBranching::TRecord> &below = limit <= recordedWithin_ ? recorded_ : root;
     const std::uint64_t most = kCollectNodes * branchNodes_ + 64;
     std::uint64_t spent = 0;
     std::vector<std::pair<std::int64_t, std::vector<int>>> found; // units and route
     bool all = true;
-    for (const TLegBranching::TPath &path : below) {
+    for (const TLegBranching::TRecord &record : below) {
         program_->FixTo(0, -1);
         TLegBranching branching(*program_, legs_, control_);
         branching.Collect([this](const std::vector<int> &next) { return length_(program_->OrderOf(next)); },
                           kMostRoutes);
         branching.LimitNodes(most - std::min(most - 1, spent));
-        branching.Replay(path);
+        branching.Replay(record.path);
         const TLegBranching::TResult result = branching.Run(limit);
         spent += branching.Nodes();
         for (const std::vector<int> &next : branching.Collected()) {

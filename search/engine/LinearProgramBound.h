@@ -113,8 +113,8 @@ private:
     std::vector<TKnownRoute> known_; // the latest routes known, as many as kKnownRoutes
     std::vector<int> found_;         // the route the branch and cut last came upon, as an order
     std::function<double(const std::vector<int> &)> length_;
-    std::vector<TLegBranching::TPath> recorded_; // the nodes collecting must look below
-    std::int64_t recordedWithin_ = 0;            // for routes of at most this many units
+    std::vector<TLegBranching::TRecord> recorded_; // the nodes collecting must look below
+    std::int64_t recordedWithin_ = 0;              // for routes of at most this many units
     std::uint64_t branchNodes_ = 0;
     std::function<void(std::int64_t)> rootRound_;
     std::function<std::optional<std::int64_t>(const std::vector<int> &)> improve_;
