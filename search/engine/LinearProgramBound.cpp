@@ -38,6 +38,15 @@ std::int64_t TLinearProgramBound::Solve(TNode &node, int rounds, std::int64_t li
     // A known route through the node within the limit: it cannot be cut off,
     // so the duals in hand, evaluated for this node, serve its bound.
     const bool known = branching_ && &node != &nodes_[0] && KnownWithin(node, limit);
+    // Below the recorded nodes, their duals alone may cut the node off: then it is not even solved.
+    if (const std::int64_t routeLimit = std::min(limit + node.fixedUnits, kClamp);
+        !known && &node != &nodes_[0] && Recording(routeLimit)) {
+        std::int64_t least = recordedWithin_ + 1;
+        if (std::all_of(recorded_.begin(), recorded_.end(), [&](const TLegBranching::TRecord &record) {
+                return Skips(record, routeLimit, least);
+            }))
+            return least - node.fixedUnits;
+    }
     if (known) {
         node.value = program_->Evaluate(&reduced);
         bound = PrefixUnits(node, 0);
@@ -85,7 +94,7 @@ std::int64_t TLinearProgramBound::Branch(const TNode &node, std::int64_t bound, 
             return improve_(program_->OrderOf(next));
         });
     // Below the recorded nodes, unless the node's own program (with a few more cuts) settles it.
-    const bool recorded = !root && routeLimit <= recordedWithin_ && recordedWithin_ < kClamp;
+    const bool recorded = !root && Recording(routeLimit);
     if (recorded)
         branching.LimitNodes(1);
     TLegBranching::TResult result = branching.Run(routeLimit);
@@ -122,19 +131,11 @@ TLegBranching::TResult TLinearProgramBound::Recorded(std::int64_t routeLimit, st
     // The routes below no recorded node have at least this many units.
     TLegBranching::TResult result{TLegBranching::TOutcome::Refuted, recordedWithin_ + 1};
     for (std::size_t k = 0; k < recorded_.size() && result.outcome == TLegBranching::TOutcome::Refuted; ++k) {
-        const TLegBranching::TPath &path = recorded_[k].path;
-        if (!std::all_of(path.begin(), path.end(),
-                         [&](const auto &step) { return program_->Admits(step.first, step.second); }))
-            continue; // no route of the node lies below it
-        // The record's duals, with the reduced costs of the node's legs, often settle it without a solve.
-        if (const std::int64_t through = TLegBranching::Through(*program_, recorded_[k]);
-            through > routeLimit) {
-            result.bound = std::min(result.bound, through);
+        if (Skips(recorded_[k], routeLimit, result.bound))
             continue;
-        }
         const std::size_t mark = program_->Mark();
         TLegBranching branching(*program_, legs_, control_);
-        branching.Replay(path);
+        branching.Replay(recorded_[k].path);
         const TLegBranching::TResult below = branching.Run(routeLimit);
         program_->Undo(mark);
         branchNodes_ += branching.Nodes();
@@ -146,6 +147,28 @@ TLegBranching::TResult TLinearProgramBound::Recorded(std::int64_t routeLimit, st
     // follow where a known route spares their solving, and a recorded node's are far off.
     program_->Solve(std::numeric_limits<double>::max());
     return result;
+}
+
+bool TLinearProgramBound::Recording(std::int64_t routeLimit) const
+{
+    return branching_ && length_ && routeLimit <= recordedWithin_ && recordedWithin_ < kClamp;
+}
+
+// True where no route of the search's node within the limit lies below the
+// record: its narrowing leaves out a leg the node requires, say, or the
+// record's duals with the reduced costs of the node's legs exceed the limit
+// (`least` gets the smaller of itself and that bound). Often so without a solve.
+bool TLinearProgramBound::Skips(const TLegBranching::TRecord &record, std::int64_t routeLimit,
+                                std::int64_t &least) const
+{
+    if (!std::all_of(record.path.begin(), record.path.end(),
+                     [&](const auto &step) { return program_->Admits(step.first, step.second); }))
+        return true;
+    const std::int64_t through = TLegBranching::Through(*program_, record);
+    if (through <= routeLimit)
+        return false;
+    least = std::min(least, through);
+    return true;
 }
 
 // Every route within the limit, or where there are too many, some of them:
