@@ -151,7 +151,7 @@ TLegBranching::TResult TLinearProgramBound::Recorded(std::int64_t routeLimit, st
 
 bool TLinearProgramBound::Recording(std::int64_t routeLimit) const
 {
-    return branching_ && length_ && routeLimit <= recordedWithin_ && recordedWithin_ < kClamp;
+    return routeLimit <= recordedWithin_ && recordedWithin_ < kClamp;
 }
 
 // True where no route of the search's node within the limit lies below the

@@ -101,7 +101,8 @@ private:
     std::int64_t Branch(const TNode &node, std::int64_t bound, std::int64_t limit);
     TLegBranching::TResult Recorded(std::int64_t routeLimit, std::vector<int> &route);
     bool KnownWithin(const TNode &node, std::int64_t limit) const;
-    // True where the root's refutation recorded the nodes that every route within the limit lies below.
+    // True where the root's refutation recorded the nodes that every route within the limit lies below
+    // (it records only with a branch and cut and a length to collect by).
     bool Recording(std::int64_t routeLimit) const;
     bool Skips(const TLegBranching::TRecord &record, std::int64_t routeLimit, std::int64_t &least) const;
     void Keep(std::vector<int> next);
