@@ -2,7 +2,8 @@
 // on the three kinds of grid (random asymmetric, plane, road-like) in every
 // selector case, the speed-up over the complete counter search at 11 places,
 // and the public instances of TSPLIB up to 200 places against their published
-// optimum (files in bench/tsplib, see its README), each for at most a minute.
+// optimum (files in bench/tsplib, see its README), each for at most a minute,
+// also as round trips with their places shuffled.
 //
 // Peak memory is the process's resident high-water mark (VmHWM), reset before
 // each run through /proc/self/clear_refs, so it includes the program itself.
@@ -19,6 +20,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <numeric>
+#include <random>
 #include <string>
 
 namespace {
@@ -230,6 +233,28 @@ void BM_FirstRoute(benchmark::State &state)
         state.counters["gap_pct"] = 100 * (length - c.optimum) / c.optimum;
 }
 
+// Arguments: the instance and a seed. The instance as a round trip, its
+// places shuffled by the seed: the same routes and the same shortest length,
+// but the searches meet the places in another order, which shows how far a
+// run's time depends on that order alone.
+void BM_PublicInstanceShuffled(benchmark::State &state)
+{
+    const auto &[name, optimum] = kInstances[state.range(0)];
+    const TDistanceMatrix d = Instance(state, name);
+    std::vector<int> place(static_cast<std::size_t>(d.Places()));
+    std::iota(place.begin(), place.end(), 0);
+    std::mt19937 random(static_cast<std::mt19937::result_type>(state.range(1)));
+    std::shuffle(place.begin(), place.end(), random);
+    TDistanceMatrix shuffled(d.Places());
+    for (int a = 0; a < d.Places(); ++a)
+        for (int b = 0; b < d.Places(); ++b)
+            shuffled.SetLeg(a, b,
+                            d.Leg(place[static_cast<std::size_t>(a)], place[static_cast<std::size_t>(b)]));
+    TRouteResult best;
+    RunInstance(state, shuffled, 1, 1, best);
+    state.counters["right"] = best.dist == optimum || !best.exact ? 1 : 0;
+}
+
 // Every selector case of one kind of grid at m free places.
 void Cases(benchmark::internal::Benchmark *b, int m, int kind)
 {
@@ -290,6 +315,12 @@ BENCHMARK(BM_PublicInstance)
     ->Iterations(1);
 BENCHMARK(BM_PublicInstanceOpen)
     ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kInstances)) - 1, 1), {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_PublicInstanceShuffled)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kInstances)) - 1, 1),
+                   benchmark::CreateDenseRange(1, 8, 1)})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
