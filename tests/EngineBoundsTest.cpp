@@ -670,7 +670,8 @@ TEST(RouteBranchBound, ProvesFixedGridsWithinANodeBudget)
          75, 1286},
         {"swiss42, linear program", TsplibInstance::Read(Fixture("swiss42.tsp")), 1, 1, TBound::LinearProgram,
          200, 1273},
-        {"plane 25, linear program", BenchGrids::Grid(TKind::Plane, 25), 0, 0, TBound::LinearProgram, 105,
+        // The 1-tree goes before the program: without it, 74 nodes.
+        {"plane 25, linear program", BenchGrids::Grid(TKind::Plane, 25), 0, 0, TBound::LinearProgram, 70,
          2051.9},
         {"dantzig42, linear program", TsplibInstance::Read(Fixture("dantzig42.tsp")), 1, 1,
          TBound::LinearProgram, 75, 699},

@@ -14,8 +14,9 @@
 
 namespace {
 
-// The larger of two bounds: the cheap assignment bound goes first, and where
-// it cuts, the stronger one (1-tree or linear program) is not needed.
+// The larger of two bounds: the cheaper goes first, and where it cuts, the
+// stronger one is not needed. The assignment bound goes before the 1-tree,
+// and both before the linear program.
 class TPairBound : public TPrefixBound {
 public:
     TPairBound(int size, std::unique_ptr<TPrefixBound> cheap, std::unique_ptr<TPrefixBound> strong)
@@ -129,11 +130,16 @@ void TRouteBranchBound::Pass()
             bound_ = std::make_unique<TAssignmentBound>(*legs_, control_);
         else if (kind_ == TBound::OneTree)
             bound_ = std::make_unique<TOneTreeBound>(*legs_, control_);
-        else
+        else if (kind_ == TBound::LinearProgram)
+            // Where the assignment leaves a node open, the 1-tree closes many for a fraction of a solve.
             bound_ = std::make_unique<TPairBound>(
                 legs_->Size(), std::make_unique<TAssignmentBound>(*legs_, control_),
-                kind_ == TBound::LinearProgram ? LinearProgram()
-                                               : std::make_unique<TOneTreeBound>(*legs_, control_));
+                std::make_unique<TPairBound>(legs_->Size(), std::make_unique<TOneTreeBound>(*legs_, control_),
+                                             LinearProgram()));
+        else
+            bound_ = std::make_unique<TPairBound>(legs_->Size(),
+                                                  std::make_unique<TAssignmentBound>(*legs_, control_),
+                                                  std::make_unique<TOneTreeBound>(*legs_, control_));
     }
     if (bound_ && lengthSettled_)
         bound_->LengthSettled();
