@@ -130,16 +130,15 @@ void TRouteBranchBound::Pass()
             bound_ = std::make_unique<TAssignmentBound>(*legs_, control_);
         else if (kind_ == TBound::OneTree)
             bound_ = std::make_unique<TOneTreeBound>(*legs_, control_);
-        else if (kind_ == TBound::LinearProgram)
-            // Where the assignment leaves a node open, the 1-tree closes many for a fraction of a solve.
+        else {
+            // The 1-tree after the assignment; the program only where both leave the node open (a 1-tree
+            // costs a fraction of a solve).
+            std::unique_ptr<TPrefixBound> strong = std::make_unique<TOneTreeBound>(*legs_, control_);
+            if (kind_ == TBound::LinearProgram)
+                strong = std::make_unique<TPairBound>(legs_->Size(), std::move(strong), LinearProgram());
             bound_ = std::make_unique<TPairBound>(
-                legs_->Size(), std::make_unique<TAssignmentBound>(*legs_, control_),
-                std::make_unique<TPairBound>(legs_->Size(), std::make_unique<TOneTreeBound>(*legs_, control_),
-                                             LinearProgram()));
-        else
-            bound_ = std::make_unique<TPairBound>(legs_->Size(),
-                                                  std::make_unique<TAssignmentBound>(*legs_, control_),
-                                                  std::make_unique<TOneTreeBound>(*legs_, control_));
+                legs_->Size(), std::make_unique<TAssignmentBound>(*legs_, control_), std::move(strong));
+        }
     }
     if (bound_ && lengthSettled_)
         bound_->LengthSettled();
