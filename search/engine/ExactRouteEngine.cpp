@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -200,21 +202,81 @@ void TExactRouteEngine::Search()
         known = frame_.OrderOf(control_.Best().route);
         from = to;
     }
-    TRouteBranchBound last(frame_, control_,
-                           options_.bound.value_or(linearProgram ? TBound::LinearProgram : TBound::Both));
-    const std::vector<int> order = BranchBound(last, known, from, 1);
+    std::vector<int> order;
+    if (!options_.bound && linearProgram && Threads(options_.threads) > 1) {
+        order = RaceCheapBounds(known, from);
+    } else {
+        TRouteBranchBound last(frame_, control_,
+                               options_.bound.value_or(linearProgram ? TBound::LinearProgram : TBound::Both));
+        order = BranchBound(last, known, from, 1);
+    }
     if (!order.empty())
         Finish(order);
+}
+
+// Where legs tie everywhere (brg180 in some orders), the program's solves are
+// slow and degenerate, while the cheap bounds, once the length is settled,
+// walk to the answer within seconds; elsewhere the program is far ahead. Which
+// one a grid needs shows only on the way, so the cheap bounds' search goes on
+// to its end on a core of its own beside the program's. Both come to the same
+// answer; the first to end stops the other. The statistics are the
+// program's, with the cheap search's nodes where its answer stands.
+std::vector<int> TExactRouteEngine::RaceCheapBounds(const std::vector<int> &known, double from)
+{
+    TSearchControl programControl(control_), cheapControl(control_);
+    TRouteBranchBound program(frame_, programControl, TBound::LinearProgram);
+    TRouteBranchBound cheap(frame_, cheapControl, TBound::Both);
+    std::vector<int> cheapOrder;
+    std::exception_ptr cheapError;
+    std::thread racer;
+    try {
+        racer = std::thread([&] {
+            try {
+                cheapOrder = cheap.Run(known, from, from); // the program's search alone moves the bar
+            } catch (...) {
+                cheapError = std::current_exception();
+            }
+            if (!cheapOrder.empty())
+                programControl.Cancel();
+        });
+    } catch (const std::system_error &) {
+        // No thread: the program's search alone.
+    }
+    std::vector<int> order;
+    try {
+        order = program.Run(known, from, 1);
+    } catch (...) {
+        cheapControl.Cancel();
+        if (racer.joinable())
+            racer.join();
+        throw;
+    }
+    cheapControl.Cancel();
+    if (racer.joinable())
+        racer.join();
+    AddStatistics(program);
+    if (order.empty() && !cheapOrder.empty())
+        statistics_.nodes += cheap.Nodes();
+    if (!order.empty())
+        return order;
+    if (cheapError && !control_.Cancelled())
+        std::rethrow_exception(cheapError); // neither search came to an end of its own
+    return cheapOrder;
 }
 
 std::vector<int> TExactRouteEngine::BranchBound(TRouteBranchBound &search, const std::vector<int> &known,
                                                 double from, double to)
 {
     std::vector<int> order = search.Run(known, from, to);
+    AddStatistics(search);
+    return order;
+}
+
+void TExactRouteEngine::AddStatistics(const TRouteBranchBound &search)
+{
     statistics_.nodes += search.Nodes();
     statistics_.iterations += search.Iterations();
     statistics_.rootBound = std::max(statistics_.rootBound, search.RootBound());
-    return order;
 }
 
 bool TExactRouteEngine::SolveWithTable(double progressFrom)

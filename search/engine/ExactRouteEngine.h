@@ -121,6 +121,9 @@ private:
     // Runs a branch and bound and adds what it did to the statistics.
     std::vector<int> BranchBound(TRouteBranchBound &search, const std::vector<int> &known, double from,
                                  double to);
+    void AddStatistics(const TRouteBranchBound &search);
+    // The linear program's branch and bound, with the cheap bounds' racing it on another thread.
+    std::vector<int> RaceCheapBounds(const std::vector<int> &known, double from);
 
     const TDistanceMatrix &distances_;
     int startsel_, destsel_;

@@ -16,6 +16,10 @@ void RaiseTo(std::atomic<double> &value, double to)
 
 void TSearchControl::RaiseProgress(double share)
 {
+    if (run_ != nullptr) {
+        run_->RaiseProgress(share);
+        return;
+    }
     RaiseTo(work_, std::clamp(share, 0.0, 1.0));
     Combine();
 }
@@ -29,6 +33,10 @@ void TSearchControl::Combine()
 
 void TSearchControl::RaiseLowerBound(double length)
 {
+    if (run_ != nullptr) {
+        run_->RaiseLowerBound(length);
+        return;
+    }
     const std::lock_guard lock(mutex_);
     if (!(length > lowerBound_) || best_.exact)
         return;
@@ -38,6 +46,10 @@ void TSearchControl::RaiseLowerBound(double length)
 
 void TSearchControl::Offer(const TRoute &route, double dist)
 {
+    if (run_ != nullptr) {
+        run_->Offer(route, dist);
+        return;
+    }
     const std::lock_guard lock(mutex_);
     if (!known_ || dist < best_.dist) {
         known_ = true;
@@ -64,6 +76,10 @@ void TSearchControl::RaiseByGap()
 
 void TSearchControl::Finish(const TRoute &route, double dist)
 {
+    if (run_ != nullptr) {
+        run_->Finish(route, dist);
+        return;
+    }
     const std::lock_guard lock(mutex_);
     best_ = {route, dist, true, dist};
     known_ = true;
@@ -72,6 +88,8 @@ void TSearchControl::Finish(const TRoute &route, double dist)
 
 TRouteResult TSearchControl::Best() const
 {
+    if (run_ != nullptr)
+        return run_->Best();
     const std::lock_guard lock(mutex_);
     TRouteResult best = best_;
     if (!best.exact)

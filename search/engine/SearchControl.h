@@ -10,6 +10,10 @@
 // bound closed since the first bound. On large grids the tree's share stays
 // tiny for a long time while the gap closes; either moves the figure, which
 // never moves backwards and stays below 1 until the run has finished.
+//
+// Searches that race each other on one run each take a control of their own
+// on the run's (TSearchControl(run)): each can be cancelled alone, and the
+// run's cancel reaches both; routes, bounds and progress are the run's.
 #pragma once
 
 #include "search/engine/RouteFrame.h"
@@ -32,11 +36,20 @@ public:
     // The most progress an unfinished run shows: the bar reaches its end only with the answer.
     static constexpr double kUnfinished = 0.999;
 
+    TSearchControl() = default;
+    // One racing search's control on the run's (see above).
+    explicit TSearchControl(TSearchControl &run) : run_(&run) {}
+    TSearchControl(const TSearchControl &) = delete;
+    TSearchControl &operator=(const TSearchControl &) = delete;
+
     void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
-    bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+    bool Cancelled() const
+    {
+        return cancelled_.load(std::memory_order_relaxed) || (run_ != nullptr && run_->Cancelled());
+    }
 
     // Share of the work done, 0..1; never moves backwards.
-    double Progress() const { return progress_.load(std::memory_order_relaxed); }
+    double Progress() const { return run_ != nullptr ? run_->Progress() : progress_.load(std::memory_order_relaxed); }
     // Raises the share of work done to `share` (0..1).
     void RaiseProgress(double share);
     // Records that no route is shorter than `length`; the largest such length is kept.
@@ -53,6 +66,7 @@ private:
     void RaiseByGap(); // with mutex_ held
     void Combine();
 
+    TSearchControl *run_ = nullptr; // where the routes, bounds and progress go; none: here
     std::atomic<bool> cancelled_{false};
     std::atomic<double> progress_{0.0}, work_{0.0}, gapClosed_{0.0};
     mutable std::mutex mutex_;
