@@ -712,6 +712,31 @@ TEST(ExactRouteEngine, ProvesPublishedOptimaOfPublicInstances)
     }
 }
 
+// Where the cheap bounds run out of their allowance, the linear program's
+// search races the cheap bounds' on a thread of its own: whichever ends
+// first, the answer is the one the program's search gives alone.
+TEST(ExactRouteEngine, RacingTheCheapBoundsKeepsTheAnswer)
+{
+    struct TCase {
+        const char *file;
+        int s, t;
+    };
+    // ft53: the program's search ends first; ftv55 with any ends: the cheap bounds' (on our machines).
+    const TCase cases[] = {{"ft53.atsp", 1, 1}, {"ft53.atsp", 2, 0}, {"ftv55.atsp", 0, 0}};
+    for (const auto &[file, s, t] : cases) {
+        SCOPED_TRACE(std::string(file) + " " + std::to_string(s) + "/" + std::to_string(t));
+        const TDistanceMatrix d = TsplibInstance::Read(Fixture(file));
+        TExactRouteEngine alone(d, s, t, {.threads = 1});
+        TExactRouteEngine racing(d, s, t, {.threads = 2});
+        alone.Run();
+        racing.Run();
+        ASSERT_GT(alone.Statistics().iterations, 0u); // the program's search ran
+        EXPECT_TRUE(racing.Best().exact);
+        EXPECT_EQ(racing.Best().route, alone.Best().route);
+        EXPECT_EQ(racing.Best().dist, alone.Best().dist);
+    }
+}
+
 // The branch and cut over legs, on small grids of every shape, with and
 // without the last leg fixed: it refutes a limit below the shortest route
 // (with a bound no route falls below), and within any limit it does not

@@ -747,6 +747,28 @@ TEST(RouteBranchBound, ReportsOnlyProvenLowerBounds)
     EXPECT_GT(beyondRoot, 20);
 }
 
+// A racing search's control: its cancel is its own, the run's reaches it, and
+// what it finds is the run's.
+TEST(SearchControl, ARacingSearchSharesAllButItsCancel)
+{
+    TSearchControl run;
+    TSearchControl first(run), second(run);
+    first.Offer({0, 2, 1, 0}, 7);
+    second.RaiseLowerBound(5);
+    second.RaiseProgress(0.25);
+    EXPECT_EQ(run.Best().route, (TRoute{0, 2, 1, 0}));
+    EXPECT_EQ(run.Best().lowerBound, 5);
+    EXPECT_EQ(first.Best().dist, 7);
+    EXPECT_EQ(first.Progress(), run.Progress());
+    EXPECT_GE(run.Progress(), 0.25);
+    first.Cancel();
+    EXPECT_TRUE(first.Cancelled());
+    EXPECT_FALSE(second.Cancelled());
+    EXPECT_FALSE(run.Cancelled());
+    run.Cancel();
+    EXPECT_TRUE(second.Cancelled());
+}
+
 // Seen from the window's side while the engine works on its thread: the lower
 // bound never exceeds the shortest length nor the best route's, also after a
 // cancel at any moment; a finished run's is its length. The progress reaches

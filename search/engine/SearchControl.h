@@ -49,7 +49,10 @@ public:
     }
 
     // Share of the work done, 0..1; never moves backwards.
-    double Progress() const { return run_ != nullptr ? run_->Progress() : progress_.load(std::memory_order_relaxed); }
+    double Progress() const
+    {
+        return run_ != nullptr ? run_->Progress() : progress_.load(std::memory_order_relaxed);
+    }
     // Raises the share of work done to `share` (0..1).
     void RaiseProgress(double share);
     // Records that no route is shorter than `length`; the largest such length is kept.
