@@ -48,7 +48,8 @@
 // outlive it and stay unchanged while it runs.
 //
 // Threads and cancel: Start() runs the search on a worker thread (the table is
-// filled by up to Options::threads threads); Progress(), Best() and Cancel()
+// filled by up to Options::threads threads, and with two or more, the cheap
+// bounds' search races the linear program's on a second one); Progress(), Best() and Cancel()
 // may be called from any thread at any time. A cancel takes effect within a
 // few milliseconds (tens of them with a thousand places or more). Best() holds a route from construction on:
 // the first route of the counter, then each better one found; a cancelled run's Best() is the shortest route
@@ -73,7 +74,7 @@
 class TExactRouteEngine {
 public:
     struct Options {
-        int threads = 0; // for the table; 0: the machine's cores, at most 4
+        int threads = 0; // for the table and the race (2 or more); 0: the machine's cores, at most 4
         // Most bytes for the table (0: never the table); by default, as far as the memory allows.
         std::uint64_t tableLimit = UINT64_MAX;
         bool branchBoundFirst = true; // false: the table at once, where it can serve (for tests)
