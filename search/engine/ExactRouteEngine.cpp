@@ -226,15 +226,14 @@ std::vector<int> TExactRouteEngine::RaceCheapBounds(const std::vector<int> &know
     TSearchControl programControl(control_), cheapControl(control_);
     TRouteBranchBound program(frame_, programControl, TBound::LinearProgram);
     TRouteBranchBound cheap(frame_, cheapControl, TBound::Both);
-    std::vector<int> cheapOrder;
-    std::exception_ptr cheapError;
+    std::vector<int> order, cheapOrder;
     std::thread racer;
     try {
         racer = std::thread([&] {
             try {
                 cheapOrder = cheap.Run(known, from, from); // the program's search alone moves the bar
             } catch (...) {
-                cheapError = std::current_exception();
+                return; // no memory for its dead ends, say: the program's search goes on alone
             }
             if (!cheapOrder.empty())
                 programControl.Cancel();
@@ -242,25 +241,23 @@ std::vector<int> TExactRouteEngine::RaceCheapBounds(const std::vector<int> &know
     } catch (const std::system_error &) {
         // No thread: the program's search alone.
     }
-    std::vector<int> order;
-    try {
-        order = program.Run(known, from, 1);
-    } catch (...) {
+    const auto stopRacer = [&] {
         cheapControl.Cancel();
         if (racer.joinable())
             racer.join();
+    };
+    try {
+        order = program.Run(known, from, 1);
+    } catch (...) {
+        stopRacer();
         throw;
     }
-    cheapControl.Cancel();
-    if (racer.joinable())
-        racer.join();
+    stopRacer();
     AddStatistics(program);
-    if (order.empty() && !cheapOrder.empty())
-        statistics_.nodes += cheap.Nodes();
     if (!order.empty())
         return order;
-    if (cheapError && !control_.Cancelled())
-        std::rethrow_exception(cheapError); // neither search came to an end of its own
+    if (!cheapOrder.empty())
+        statistics_.nodes += cheap.Nodes(); // its answer stands
     return cheapOrder;
 }
 
