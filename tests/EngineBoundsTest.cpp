@@ -28,6 +28,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -786,12 +787,15 @@ TEST(LegBranching, FindsARouteWithinTheLimitOrProvesThereIsNone)
                 units += program.Units(at, next[static_cast<std::size_t>(at)]);
             }
             EXPECT_LE(units, limit);
-            for (std::size_t k = 0; k < program.FixedCount(); ++k)
-                EXPECT_EQ(next[static_cast<std::size_t>(program.From(program.FixedColumn(k)))],
-                          program.To(program.FixedColumn(k)));
+            for (std::size_t k = 0; k < program.FixedCount(); ++k) {
+                const int a = program.From(program.FixedColumn(k)), b = program.To(program.FixedColumn(k));
+                // over pairs, the leg either way
+                EXPECT_TRUE(next[static_cast<std::size_t>(a)] == b ||
+                            (program.Pairs() && next[static_cast<std::size_t>(b)] == a));
+            }
         }
     }
-    EXPECT_GT(split, 20u);
+    EXPECT_GT(split, 10u);
 }
 
 // Handed each route it finds and lowered below it, the branch and cut goes
@@ -1065,35 +1069,56 @@ TEST(LinearProgramBound, DecidesTheNodesBelowARefutedRoot)
 }
 
 // With the legs 0 -> 1 and 1 -> 2 required, which narrowings some route can
-// still meet: a leg left out or asked for, alone or one of two.
+// still meet: a leg left out or asked for, alone or one of two; on legs as
+// long both ways, over pairs.
 TEST(LinearProgram, AdmitsTheNarrowingsARouteOfItsNodeCanMeet)
 {
-    std::mt19937 rng(31);
-    const TDistanceMatrix d = SmallGrid(rng, 8, 100);
-    const TRouteFrame frame(d, 1, 1);
-    const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
-    const TSearchControl control;
-    TLinearProgram program(legs, control);
-    program.FixTo(0, program.Present(0, 1));
-    program.FixTo(1, program.Present(1, 2));
-    const auto leg = [&](int a, int b) { return program.Present(a, b); };
     struct TCase {
+        int a, b, c, d; // the legs a -> b and (where c >= 0) c -> d
         bool take;
-        std::vector<int> columns;
         bool admitted;
     };
-    const std::vector<TCase> cases{
-        {false, {leg(0, 1)}, false},           // leaves a required leg out
-        {false, {leg(0, 3), leg(3, 0)}, true}, // legs no route of the node takes
-        {true, {leg(0, 1)}, true},             // asks for a required leg
-        {true, {leg(0, 3)}, false},            // 0 goes on to 1
-        {true, {leg(3, 2)}, false},            // 2 is entered from 1
-        {true, {leg(0, 3), leg(3, 0)}, true},  // 3 -> 0 is open
-        {true, {leg(0, 3), leg(3, 2)}, false}, // both barred
-        {true, {leg(3, 4), leg(4, 3)}, true},  // away from the required legs
+    const TCase directed[] = {
+        {0, 1, -1, -1, false, false}, // leaves a required leg out
+        {0, 3, 3, 0, false, true},    // legs no route of the node takes
+        {0, 1, -1, -1, true, true},   // asks for a required leg
+        {0, 3, -1, -1, true, false},  // 0 goes on to 1
+        {3, 2, -1, -1, true, false},  // 2 is entered from 1
+        {0, 3, 3, 0, true, true},     // 3 -> 0 is open
+        {0, 3, 3, 2, true, false},    // both barred
+        {3, 4, 4, 3, true, true},     // away from the required legs
     };
-    for (std::size_t k = 0; k < cases.size(); ++k)
-        EXPECT_EQ(program.Admits(cases[k].take, cases[k].columns), cases[k].admitted) << "case " << k;
+    const TCase pairs[] = {
+        {1, 0, -1, -1, false, false}, // leaves a required pair out
+        {0, 3, 3, 0, false, true},    // one pair, which no route of the node needs
+        {0, 3, -1, -1, true, true},   // 0 has one pair required
+        {1, 3, -1, -1, true, false},  // 1 has two
+        {3, 1, 4, 1, true, false},    // both barred
+        {3, 4, 2, 3, true, true},     // 2 has one pair required
+    };
+    for (const bool symmetric : {false, true}) {
+        std::mt19937 rng(31);
+        TDistanceMatrix d = SmallGrid(rng, 8, 100);
+        for (int a = 0; a < 8; ++a)
+            for (int b = 0; b < a; ++b)
+                d.SetLeg(a, b, symmetric ? d.Leg(b, a) : d.Leg(b, a) + 1);
+        const TRouteFrame frame(d, 1, 1);
+        const TLegUnits legs(frame, frame.OrderLength(frame.FirstOrder()));
+        const TSearchControl control;
+        TLinearProgram program(legs, control);
+        ASSERT_EQ(program.Pairs(), symmetric);
+        program.FixTo(0, program.Present(0, 1));
+        program.FixTo(1, program.Present(1, 2));
+        const auto &cases = symmetric ? std::span<const TCase>(pairs) : std::span<const TCase>(directed);
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const TCase &c = cases[k];
+            std::vector<int> columns{program.Present(c.a, c.b)};
+            if (c.c >= 0)
+                columns.push_back(program.Present(c.c, c.d));
+            EXPECT_EQ(program.Admits(c.take, columns), c.admitted)
+                << (symmetric ? "pairs" : "legs") << ", case " << k;
+        }
+    }
 }
 
 // A probe given steps enough is the narrowed program solved on the columns

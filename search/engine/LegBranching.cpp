@@ -289,11 +289,13 @@ void TLegBranching::RecordNode()
         // A leg required there: the value counts it already. One left out: no route below takes it.
         const int n = program_.Size();
         for (int column = 0; column < program_.Columns(); ++column) {
-            const auto leg = static_cast<std::size_t>(program_.From(column) * n + program_.To(column));
-            if (program_.Lower(column) > 0)
-                record.rise[leg] = 0;
-            else if (program_.Upper(column) == 0)
-                record.rise[leg] = most;
+            const int a = program_.From(column), b = program_.To(column);
+            for (const int leg : {a * n + b, program_.Pairs() ? b * n + a : a * n + b}) {
+                if (program_.Lower(column) > 0)
+                    record.rise[static_cast<std::size_t>(leg)] = 0;
+                else if (program_.Upper(column) == 0)
+                    record.rise[static_cast<std::size_t>(leg)] = most;
+            }
         }
     }
     recorded_.push_back(std::move(record));
@@ -338,9 +340,11 @@ std::vector<std::vector<int>> TLegBranching::Candidates() const
     };
     std::vector<int> columns;
     const auto add = [&](int a, int b) {
-        for (const int column : {program_.Column(a, b), pairs ? program_.Column(b, a) : -1})
-            if (column >= 0)
-                columns.push_back(column);
+        const int there = program_.Column(a, b), back = pairs ? program_.Column(b, a) : -1;
+        if (there >= 0)
+            columns.push_back(there);
+        if (back >= 0 && back != there) // over pairs, the same column
+            columns.push_back(back);
     };
     for (int a = 0; a < n; ++a) {
         for (int b = 0; b < n; ++b) {
@@ -433,13 +437,34 @@ bool TLegBranching::TakeRoute()
     const double *x = program_.Solution();
     const int n = program_.Size();
     std::vector<int> next(static_cast<std::size_t>(n), -1);
-    for (int column = 0; column < program_.Columns(); ++column) {
-        if (x[column] < 0.5)
-            continue;
-        const int a = program_.From(column);
-        if (next[static_cast<std::size_t>(a)] >= 0)
+    if (program_.Pairs()) {
+        // Two pairs at every node: the cycle, read from node 0 towards its lower neighbour.
+        std::vector<std::vector<int>> neighbours(static_cast<std::size_t>(n));
+        for (int column = 0; column < program_.Columns(); ++column) {
+            if (x[column] < 0.5)
+                continue;
+            const int a = program_.From(column), b = program_.To(column);
+            neighbours[static_cast<std::size_t>(a)].push_back(b);
+            neighbours[static_cast<std::size_t>(b)].push_back(a);
+        }
+        if (std::any_of(neighbours.begin(), neighbours.end(), [](const auto &v) { return v.size() != 2; }))
             return false;
-        next[static_cast<std::size_t>(a)] = program_.To(column);
+        for (int at = 0, before = neighbours[0][1], steps = 0; steps < n; ++steps) {
+            const std::vector<int> &two = neighbours[static_cast<std::size_t>(at)];
+            const int to = two[0] == before ? two[1] : two[0];
+            next[static_cast<std::size_t>(at)] = to;
+            before = at;
+            at = to;
+        }
+    } else {
+        for (int column = 0; column < program_.Columns(); ++column) {
+            if (x[column] < 0.5)
+                continue;
+            const int a = program_.From(column);
+            if (next[static_cast<std::size_t>(a)] >= 0)
+                return false;
+            next[static_cast<std::size_t>(a)] = program_.To(column);
+        }
     }
     // One cycle through every node.
     int at = 0, steps = 0;

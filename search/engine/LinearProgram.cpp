@@ -3,6 +3,7 @@
 #include "search/engine/CombCuts.h"
 #include "search/engine/SearchControl.h"
 #include "search/engine/SubtourCuts.h"
+#include "util/Assert.h"
 
 #include <ClpEventHandler.hpp>
 #include <ClpFactorization.hpp>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -93,37 +95,18 @@ TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &cont
             units_[static_cast<std::size_t>(a * n + b)] = units;
         }
     FindTwins();
-    const auto at = [n](int a, int b) { return static_cast<std::size_t>(a * n + b); };
-    // Row and column prices: the cheapest leg out of each node, then into it.
-    std::vector<std::int64_t> out(static_cast<std::size_t>(n), kClamp),
-        in(static_cast<std::size_t>(n), kClamp);
     for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            if (a != b) {
-                out[static_cast<std::size_t>(a)] = std::min(out[static_cast<std::size_t>(a)], Units(a, b));
-                symmetric_ = symmetric_ && Units(a, b) == Units(b, a);
-            }
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            if (a != b)
-                in[static_cast<std::size_t>(b)] =
-                    std::min(in[static_cast<std::size_t>(b)], Units(a, b) - out[static_cast<std::size_t>(a)]);
-    constant_ = 0;
-    for (int a = 0; a < n; ++a)
-        constant_ += out[static_cast<std::size_t>(a)] + in[static_cast<std::size_t>(a)];
-    cost_.assign(static_cast<std::size_t>(n * n), 0);
+        for (int b = 0; b < a; ++b)
+            symmetric_ = symmetric_ && Units(a, b) == Units(b, a);
+    pairs_ = symmetric_ && std::getenv("TX_DIRECTED") == nullptr;
+    SetPrices();
     column_.assign(static_cast<std::size_t>(n * n), -1);
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            if (a != b)
-                cost_[at(a, b)] =
-                    Units(a, b) - out[static_cast<std::size_t>(a)] - in[static_cast<std::size_t>(b)];
-    const std::vector<double> rowBound(static_cast<std::size_t>(2 * n), 1.0);
+    const std::vector<double> rowBound(static_cast<std::size_t>(DegreeRows()), pairs_ ? 2.0 : 1.0);
     const std::vector<CoinBigIndex> starts{0};
     model_->setLogLevel(0);
     model_->scaling(0); // every coefficient is 1: scaling only costs time at each solve
-    model_->loadProblem(0, 2 * n, starts.data(), nullptr, nullptr, nullptr, nullptr, nullptr, rowBound.data(),
-                        rowBound.data());
+    model_->loadProblem(0, DegreeRows(), starts.data(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                        rowBound.data(), rowBound.data());
     const TCancelHandler handler(control);
     model_->passInEventHandler(&handler);
     Widen(); // the first columns: the cheapest legs out of and into each node
@@ -131,12 +114,70 @@ TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &cont
         // Every route joins S and D: a row that no narrowing undoes and no purge drops.
         Present(start_, dest_);
         Present(dest_, start_);
-        rows_.push_back({{{start_ * n + dest_, 1}, {dest_ * n + start_, 1}}, 1, true});
+        TRow joined{{{start_ * n + dest_, 1}, {dest_ * n + start_, 1}}, 1, true};
+        Fold(joined);
+        rows_.push_back(std::move(joined));
         AddRows(rows_.size() - 1);
     }
 }
 
 TLinearProgram::~TLinearProgram() = default;
+
+// Row and column prices: the cheapest leg out of each node, then into it; over
+// pairs, half the cheapest pair at each node, rounded down, on both its ends.
+void TLinearProgram::SetPrices()
+{
+    const int n = n_;
+    const auto at = [n](int a, int b) { return static_cast<std::size_t>(a * n + b); };
+    std::vector<std::int64_t> out(static_cast<std::size_t>(n), kClamp),
+        in(static_cast<std::size_t>(n), kClamp);
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            if (a != b)
+                out[static_cast<std::size_t>(a)] = std::min(out[static_cast<std::size_t>(a)], Units(a, b));
+    if (pairs_) {
+        for (int a = 0; a < n; ++a) {
+            // floor(x / 2) also for negative units
+            const std::int64_t half = out[static_cast<std::size_t>(a)] >> 1;
+            out[static_cast<std::size_t>(a)] = half;
+            in[static_cast<std::size_t>(a)] = half;
+        }
+    } else {
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b)
+                if (a != b)
+                    in[static_cast<std::size_t>(b)] = std::min(
+                        in[static_cast<std::size_t>(b)], Units(a, b) - out[static_cast<std::size_t>(a)]);
+    }
+    constant_ = 0;
+    for (int a = 0; a < n; ++a)
+        constant_ += out[static_cast<std::size_t>(a)] + in[static_cast<std::size_t>(a)];
+    cost_.assign(static_cast<std::size_t>(n * n), 0);
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            if (a != b)
+                cost_[at(a, b)] =
+                    Units(a, b) - out[static_cast<std::size_t>(a)] - in[static_cast<std::size_t>(b)];
+}
+
+void TLinearProgram::Fold(TRow &row) const
+{
+    if (!pairs_)
+        return;
+    const int n = n_;
+    std::vector<std::pair<int, int>> folded;
+    for (const auto &[leg, count] : row.legs) {
+        const int a = leg / n, b = leg % n;
+        if (a < b) {
+            folded.emplace_back(leg, count);
+        } else {
+            // the leg back: its count must be the leg's
+            TRASSILO_ASSERT(std::find(row.legs.begin(), row.legs.end(), std::pair{b * n + a, count}) !=
+                            row.legs.end());
+        }
+    }
+    row.legs = std::move(folded);
+}
 
 void TLinearProgram::FindTwins()
 {
@@ -215,34 +256,45 @@ void TLinearProgram::AddColumns(const std::vector<int> &legs)
 {
     const int n = n_;
     const int first = Columns();
-    std::vector<std::vector<std::pair<int, double>>> entries(legs.size());
-    for (std::size_t k = 0; k < legs.size(); ++k) {
-        const int leg = legs[k];
-        column_[static_cast<std::size_t>(leg)] = first + static_cast<int>(k);
+    std::vector<int> fresh; // over pairs, each pair once
+    for (const int given : legs) {
+        const int leg = LegOf(given / n, given % n);
+        if (column_[static_cast<std::size_t>(leg)] >= 0)
+            continue;
+        column_[static_cast<std::size_t>(leg)] = first + static_cast<int>(fresh.size());
+        if (pairs_)
+            column_[static_cast<std::size_t>(leg % n * n + leg / n)] = column_[static_cast<std::size_t>(leg)];
         legOf_.push_back(leg);
-        entries[k] = {{leg / n, 1.0}, {n + leg % n, 1.0}};
+        fresh.push_back(leg);
+    }
+    std::vector<std::vector<std::pair<int, double>>> entries(fresh.size());
+    for (std::size_t k = 0; k < fresh.size(); ++k) {
+        const int leg = fresh[k];
+        entries[k] = {{leg / n, 1.0}, {(pairs_ ? 0 : n) + leg % n, 1.0}};
     }
     for (std::size_t r = 0; r < rows_.size(); ++r)
         for (const auto &[leg, count] : rows_[r].legs) {
             const int column = column_[static_cast<std::size_t>(leg)];
             if (column >= first)
-                entries[static_cast<std::size_t>(column - first)].emplace_back(2 * n + static_cast<int>(r),
-                                                                               count);
+                entries[static_cast<std::size_t>(column - first)].emplace_back(
+                    DegreeRows() + static_cast<int>(r), count);
         }
     std::vector<CoinBigIndex> starts{0};
     std::vector<int> rows;
     std::vector<double> elements, objective;
-    for (std::size_t k = 0; k < legs.size(); ++k) {
+    for (std::size_t k = 0; k < fresh.size(); ++k) {
         for (const auto &[row, element] : entries[k]) {
             rows.push_back(row);
             elements.push_back(element);
         }
         starts.push_back(static_cast<CoinBigIndex>(rows.size()));
-        objective.push_back(static_cast<double>(cost_[static_cast<std::size_t>(legs[k])]));
+        objective.push_back(static_cast<double>(cost_[static_cast<std::size_t>(fresh[k])]));
     }
-    const std::vector<double> lower(legs.size(), 0.0), upper(legs.size(), 1.0);
+    if (fresh.empty())
+        return;
+    const std::vector<double> lower(fresh.size(), 0.0), upper(fresh.size(), 1.0);
     columnsAdded_ = true;
-    model_->addColumns(static_cast<int>(legs.size()), lower.data(), upper.data(), objective.data(),
+    model_->addColumns(static_cast<int>(fresh.size()), lower.data(), upper.data(), objective.data(),
                        starts.data(), rows.data(), elements.data());
 }
 
@@ -258,7 +310,8 @@ bool TLinearProgram::Price()
     std::vector<std::pair<double, int>> negative;
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
-            if (a != b && Column(a, b) < 0 && d[static_cast<std::size_t>(a * n + b)] < -kPriceTolerance)
+            if (a != b && LegOf(a, b) == a * n + b && Column(a, b) < 0 &&
+                d[static_cast<std::size_t>(a * n + b)] < -kPriceTolerance)
                 negative.emplace_back(d[static_cast<std::size_t>(a * n + b)], a * n + b);
     return AddMost(negative);
 }
@@ -269,9 +322,9 @@ std::vector<double> TLinearProgram::OnLegs(const double *y) const
     std::vector<double> on(static_cast<std::size_t>(n * n), 0.0);
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
-            on[static_cast<std::size_t>(a * n + b)] = y[a] + y[n + b];
+            on[static_cast<std::size_t>(a * n + b)] = y[a] + y[(pairs_ ? 0 : n) + b];
     for (std::size_t r = 0; r < rows_.size(); ++r) {
-        const double weight = y[static_cast<std::size_t>(2 * n) + r];
+        const double weight = y[static_cast<std::size_t>(DegreeRows()) + r];
         if (weight != 0)
             for (const auto &[leg, count] : rows_[r].legs)
                 on[static_cast<std::size_t>(leg)] += weight * count;
@@ -322,6 +375,7 @@ void TLinearProgram::Require(const std::vector<int> &columns)
     TRow row{{}, 1, true};
     for (const int column : columns)
         row.legs.emplace_back(legOf_[static_cast<std::size_t>(column)], 1);
+    Fold(row);
     rows_.push_back(std::move(row));
     AddRows(rows_.size() - 1);
     changes_.push_back({-1, 0.0});
@@ -346,6 +400,7 @@ void TLinearProgram::LeaveOut(const std::vector<int> &next)
     TRow row{{}, (symmetric_ ? 2 : 3) - n_, true};
     for (const int leg : legs)
         row.legs.emplace_back(leg, -1);
+    Fold(row);
     rows_.push_back(std::move(row));
     AddRows(rows_.size() - 1);
     changes_.push_back({-1, 0.0});
@@ -366,8 +421,17 @@ bool TLinearProgram::Admits(bool take, const std::vector<int> &columns) const
     const auto required = [&](int column) {
         return std::find(stack_.begin(), stack_.end(), column) != stack_.end();
     };
-    // Another required leg out of its start or into its end.
+    // Another required leg out of its start or into its end; over pairs, two
+    // other pairs required at one of its nodes.
     const auto barred = [&](int column) {
+        if (pairs_) {
+            const auto at = [&](int node) {
+                return std::count_if(stack_.begin(), stack_.end(), [&](int other) {
+                    return other != column && (From(other) == node || To(other) == node);
+                });
+            };
+            return at(From(column)) >= 2 || at(To(column)) >= 2;
+        }
         return std::any_of(stack_.begin(), stack_.end(), [&](int other) {
             return other != column && (From(other) == From(column) || To(other) == To(column));
         });
@@ -390,7 +454,7 @@ void TLinearProgram::Undo(std::size_t mark)
             std::size_t r = rows_.size();
             while (!rows_[--r].narrowing) {
             }
-            const int row = 2 * n_ + static_cast<int>(r);
+            const int row = DegreeRows() + static_cast<int>(r);
             model_->deleteRows(1, &row);
             rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(r));
         }
@@ -568,7 +632,7 @@ bool TLinearProgram::PriceByRay()
     std::vector<std::pair<double, int>> stopping;
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
-            if (a != b && Column(a, b) < 0 &&
+            if (a != b && LegOf(a, b) == a * n + b && Column(a, b) < 0 &&
                 sign * along[static_cast<std::size_t>(a * n + b)] > kRayTolerance)
                 stopping.emplace_back(-sign * along[static_cast<std::size_t>(a * n + b)], a * n + b);
     return AddMost(stopping);
@@ -589,8 +653,8 @@ bool TLinearProgram::Widen()
     std::vector<int> cheapest, others;
     std::vector<char> chosen(static_cast<std::size_t>(n * n), 0);
     for (const bool outOf : {true, false})
-        for (int a = 0; a < n; ++a) {
-            const auto leg = [&](int b) { return static_cast<std::size_t>(outOf ? a * n + b : b * n + a); };
+        for (int a = 0; a < n && (outOf || !pairs_); ++a) {
+            const auto leg = [&](int b) { return static_cast<std::size_t>(outOf ? LegOf(a, b) : b * n + a); };
             others.clear();
             for (int b = 0; b < n; ++b)
                 if (b != a && column_[leg(b)] < 0)
@@ -622,8 +686,15 @@ bool TLinearProgram::Separate()
     const int n = n_;
     std::vector<double> x(static_cast<std::size_t>(n * n), 0.0);
     const double *solution = model_->primalColumnSolution();
-    for (int column = 0; column < Columns(); ++column)
-        x[static_cast<std::size_t>(legOf_[static_cast<std::size_t>(column)])] = solution[column];
+    for (int column = 0; column < Columns(); ++column) {
+        const int leg = legOf_[static_cast<std::size_t>(column)];
+        if (pairs_) { // half the pair each way: one leg out of and into every node, as on legs
+            x[static_cast<std::size_t>(leg)] = solution[column] / 2;
+            x[static_cast<std::size_t>(leg % n * n + leg / n)] = solution[column] / 2;
+        } else {
+            x[static_cast<std::size_t>(leg)] = solution[column];
+        }
+    }
     const std::size_t before = rows_.size();
     for (const auto &set : SubtourCuts::Violated(n, x, kCutTolerance, kCutsPerRound))
         rows_.push_back(Row({set}, false, 1));
@@ -669,14 +740,14 @@ void TLinearProgram::Purge()
     std::vector<int> drop;
     for (std::size_t r = 0; r < rows_.size(); ++r)
         if (!rows_[r].narrowing &&
-            activity[2 * n_ + static_cast<int>(r)] > static_cast<double>(rows_[r].least) + kSlack)
-            drop.push_back(2 * n_ + static_cast<int>(r));
+            activity[DegreeRows() + static_cast<int>(r)] > static_cast<double>(rows_[r].least) + kSlack)
+            drop.push_back(DegreeRows() + static_cast<int>(r));
     if (drop.empty())
         return;
     model_->deleteRows(static_cast<int>(drop.size()), drop.data());
     std::size_t kept = 0, next = 0;
     for (std::size_t r = 0; r < rows_.size(); ++r) {
-        if (next < drop.size() && drop[next] == 2 * n_ + static_cast<int>(r)) {
+        if (next < drop.size() && drop[next] == DegreeRows() + static_cast<int>(r)) {
             ++next;
             continue;
         }
@@ -698,6 +769,10 @@ TLinearProgram::TRow TLinearProgram::Row(const std::vector<std::vector<int>> &se
                                          std::int64_t least) const
 {
     const int n = n_;
+    if (pairs_ && !bothWays) { // a cycle leaves a set as often as it enters it
+        bothWays = true;
+        least *= 2;
+    }
     const int ways = bothWays ? 2 : 1;
     std::vector<char> member(static_cast<std::size_t>(n));
     std::vector<std::pair<int, int>> legs;
@@ -753,6 +828,7 @@ TLinearProgram::TRow TLinearProgram::Row(const std::vector<std::vector<int>> &se
         for (auto &leg : row.legs)
             leg.second /= 2;
     }
+    Fold(row);
     return row;
 }
 
@@ -761,14 +837,14 @@ TLinearProgram::TRow TLinearProgram::Row(const std::vector<std::vector<int>> &se
 std::vector<TLinearProgram::TWide> TLinearProgram::RoundedDuals(const double *y, const double *ray,
                                                                 double scale) const
 {
-    const auto rows = static_cast<std::size_t>(2 * n_) + rows_.size();
+    const auto rows = static_cast<std::size_t>(DegreeRows()) + rows_.size();
     std::vector<TWide> rounded(rows, 0);
     for (std::size_t r = 0; r < rows; ++r) {
         const double dual = y[r] + (ray ? scale * ray[r] : 0.0);
         if (!(std::fabs(dual) < kLargestDual))
             continue;
         rounded[r] = static_cast<TWide>(std::floor(std::ldexp(dual, kDualBits)));
-        if (r >= static_cast<std::size_t>(2 * n_))
+        if (r >= static_cast<std::size_t>(DegreeRows()))
             rounded[r] = std::max<TWide>(0, rounded[r]);
     }
     return rounded;
@@ -780,16 +856,16 @@ TLinearProgram::TWide TLinearProgram::EvaluateDuals(const std::vector<TWide> &y,
     const int n = n_;
     std::vector<TWide> d(static_cast<std::size_t>(n * n), 0);
     TWide value = 0;
-    for (int v = 0; v < 2 * n; ++v)
-        value += y[static_cast<std::size_t>(v)];
+    for (int v = 0; v < DegreeRows(); ++v)
+        value += (pairs_ ? 2 : 1) * y[static_cast<std::size_t>(v)];
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
-            if (a != b)
+            if (a != b && LegOf(a, b) == a * n + b)
                 d[static_cast<std::size_t>(a * n + b)] =
                     (static_cast<TWide>(cost_[static_cast<std::size_t>(a * n + b)]) << kDualBits) -
-                    y[static_cast<std::size_t>(a)] - y[static_cast<std::size_t>(n + b)];
+                    y[static_cast<std::size_t>(a)] - y[static_cast<std::size_t>((pairs_ ? 0 : n) + b)];
     for (std::size_t r = 0; r < rows_.size(); ++r) {
-        const TWide dual = y[static_cast<std::size_t>(2 * n) + r];
+        const TWide dual = y[static_cast<std::size_t>(DegreeRows()) + r];
         if (dual == 0)
             continue;
         value += dual * rows_[r].least;
@@ -801,7 +877,7 @@ TLinearProgram::TWide TLinearProgram::EvaluateDuals(const std::vector<TWide> &y,
     const double *upper = model_->columnUpper();
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b) {
-            if (a == b)
+            if (a == b || LegOf(a, b) != a * n + b)
                 continue;
             const int column = Column(a, b);
             if (column < 0 && columnsOnly)
@@ -810,6 +886,10 @@ TLinearProgram::TWide TLinearProgram::EvaluateDuals(const std::vector<TWide> &y,
             const bool low = column >= 0 && lower[column] > 0, high = column < 0 || upper[column] > 0;
             value += dj > 0 ? (low ? dj : 0) : (high ? dj : 0);
         }
+    if (pairs_) // each leg's reduced cost is its pair's
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < a; ++b)
+                d[static_cast<std::size_t>(a * n + b)] = d[static_cast<std::size_t>(b * n + a)];
     if (reduced)
         *reduced = std::move(d);
     return value;

@@ -37,6 +37,17 @@
 // rows raised to 0, and the right-hand side computed in exact 128-bit integers
 // over every leg, the solver's columns or not (Evaluate).
 //
+// Where every leg has as many units as the leg back (split ends included),
+// the program is the same over pairs instead (Pairs()): a variable per pair
+// {a, b}, the leg either way, two pairs at every node, each cut counting the
+// pairs across its sets (a set's legs out and in). A route read backwards has
+// the same units and the same pairs, and a route is a cycle of pairs read
+// either way: the bound is the same, on half the columns and rows, and
+// without the many equally good solutions that a leg and the leg back
+// carrying a half each give the directed form. Column(a, b) == Column(b, a)
+// then; From and To give the pair's nodes, the lower first; the narrowing
+// works on pairs; and each leg's reduced cost is its pair's.
+//
 // Memory: the program has m(m+1) columns and 2(m+1) rows plus its cuts.
 #pragma once
 
@@ -88,6 +99,8 @@ public:
     std::int64_t Constant() const { return constant_; }
     // True when every leg has as many units as the leg back.
     bool SymmetricUnits() const { return symmetric_; }
+    // True when the columns are pairs of nodes (see above).
+    bool Pairs() const { return pairs_; }
     // The nodes by twins, those that may trade places in any route at no
     // cost: each has as many units to and from every other node, and as many
     // units to each other as back. Each group ascending, a node alone where it
@@ -188,6 +201,13 @@ private:
     };
 
     void FindTwins();
+    void SetPrices(); // cost_ and constant_
+    int DegreeRows() const { return pairs_ ? n_ : 2 * n_; }
+    // The leg a -> b as the model keeps it: over pairs, the lower node first.
+    int LegOf(int a, int b) const { return pairs_ && b < a ? b * n_ + a : a * n_ + b; }
+    // Over pairs, a row of legs counted both ways as one of pairs (each leg
+    // and the leg back count alike; a leg already written as its pair stays).
+    void Fold(TRow &row) const;
     TRow Row(const std::vector<std::vector<int>> &sets, bool bothWays, std::int64_t least) const;
     void AddRows(std::size_t from);
     void AddColumns(const std::vector<int> &legs);
@@ -209,6 +229,7 @@ private:
     std::vector<std::vector<int>> twins_; // the nodes by twins (Twins)
     std::int64_t constant_ = 0;
     bool symmetric_ = true;
+    bool pairs_ = false;
     std::vector<std::int64_t> cost_; // per leg a -> b, less the prices
     std::vector<int> column_;        // per leg a -> b, -1 on the diagonal
     std::vector<int> legOf_;         // per column, its leg a * n + b

@@ -223,7 +223,12 @@ bool TLinearProgramBound::KnownWithin(const TNode &node, std::int64_t limit) con
         bool through = true;
         for (std::size_t k = 0; k < program_->FixedCount() && through; ++k) {
             const int column = program_->FixedColumn(k);
-            through = route.next[static_cast<std::size_t>(program_->From(column))] == program_->To(column);
+            const auto a = static_cast<std::size_t>(program_->From(column)),
+                       b = static_cast<std::size_t>(program_->To(column));
+            // Over pairs, either way: the legs of the node form one path, which a
+            // cycle through its pairs takes the one way or, read backwards, the other.
+            through = route.next[a] == program_->To(column) ||
+                      (program_->Pairs() && route.next[b] == program_->From(column));
         }
         if (through)
             return true;
