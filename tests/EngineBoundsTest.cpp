@@ -586,15 +586,19 @@ struct TBudgetCase {
     TBound bound;
     std::uint64_t nodes; // half as many again as the bound needs today
     double length;       // the shortest route's
+    // Simplex iterations, where given: likewise (a program that loses its
+    // speed, with as many nodes, needs more and fails).
+    std::uint64_t iterations = 0;
 };
 
-std::uint64_t NodesToProve(const TBudgetCase &c, double &length)
+std::uint64_t NodesToProve(const TBudgetCase &c, double &length, std::uint64_t &iterations)
 {
     const TRouteFrame frame(c.grid, c.start, c.dest);
     TSearchControl control;
     TRouteBranchBound search(frame, control, c.bound);
     const std::vector<int> order = search.Run(frame.FirstOrder(), 0, 1);
     length = frame.OrderLength(order);
+    iterations = search.Iterations();
     return search.Nodes();
 }
 
@@ -654,7 +658,8 @@ TEST(RisingRun, NeverRulesOutABeginningThatRisesWithinTheLimit)
 }
 
 // A deterministic budget of nodes on fixed grids of each kind, from the
-// counter's first route: a bound that loses strength needs more and fails.
+// counter's first route: a bound that loses strength needs more and fails;
+// and of simplex iterations, where the program is solved.
 TEST(RouteBranchBound, ProvesFixedGridsWithinANodeBudget)
 {
     using BenchGrids::TKind;
@@ -669,28 +674,34 @@ TEST(RouteBranchBound, ProvesFixedGridsWithinANodeBudget)
         // With the linear program, nodes of its branch and cut count too.
         {"ftv33, linear program", TsplibInstance::Read(Fixture("ftv33.atsp")), 1, 1, TBound::LinearProgram,
          75, 1286},
+        // On legs as long both ways, the program over pairs: on legs, 430 iterations.
         {"swiss42, linear program", TsplibInstance::Read(Fixture("swiss42.tsp")), 1, 1, TBound::LinearProgram,
-         200, 1273},
+         200, 1273, 140},
         // The 1-tree goes before the program: without it, 74 nodes.
         {"plane 25, linear program", BenchGrids::Grid(TKind::Plane, 25), 0, 0, TBound::LinearProgram, 70,
          2051.9},
         {"dantzig42, linear program", TsplibInstance::Read(Fixture("dantzig42.tsp")), 1, 1,
-         TBound::LinearProgram, 75, 699},
+         TBound::LinearProgram, 75, 699, 260},
         // Combs: without any, st70 takes 703 nodes; with blossoms alone, 478.
         {"gr48, linear program", TsplibInstance::Read(Fixture("gr48.tsp")), 1, 1, TBound::LinearProgram, 350,
-         5046},
+         5046, 640},
+        // On legs: 2,742 iterations.
         {"st70, linear program", TsplibInstance::Read(Fixture("st70.tsp")), 1, 1, TBound::LinearProgram, 300,
-         675},
+         675, 1160},
         {"ftv44, linear program", TsplibInstance::Read(Fixture("ftv44.atsp")), 1, 1, TBound::LinearProgram,
-         1490, 1613},
+         1490, 1613, 9500},
         // Twins go into the route largest first (TwinPlaces.h): in any other order, 67,000 nodes.
         {"twins 30, both", BenchGrids::Grid(TKind::Twins, 30), 0, 0, TBound::Both, 400, 787},
     };
     for (const auto &c : cases) {
         double length = 0;
-        const std::uint64_t nodes = NodesToProve(c, length);
+        std::uint64_t iterations = 0;
+        const std::uint64_t nodes = NodesToProve(c, length, iterations);
         EXPECT_LE(nodes, c.nodes) << c.name;
         EXPECT_NEAR(length, c.length, 1e-9) << c.name;
+        if (c.iterations != 0) {
+            EXPECT_LE(iterations, c.iterations) << c.name;
+        }
     }
 }
 

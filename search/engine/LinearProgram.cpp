@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -98,7 +97,7 @@ TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &cont
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < a; ++b)
             symmetric_ = symmetric_ && Units(a, b) == Units(b, a);
-    pairs_ = symmetric_ && std::getenv("TX_DIRECTED") == nullptr;
+    pairs_ = symmetric_;
     SetPrices();
     column_.assign(static_cast<std::size_t>(n * n), -1);
     const std::vector<double> rowBound(static_cast<std::size_t>(DegreeRows()), pairs_ ? 2.0 : 1.0);
