@@ -11,8 +11,8 @@
 // parents' bounds: so the least bound of what is open, which it reports,
 // rises as the search goes on. Collecting goes depth first. Otherwise it
 // splits on a leg that carries a doubtful fraction: where every leg has as
-// many units as the leg back, on the pair of them (at least one of the two,
-// or neither), else on the leg alone (taken or not); or on all the legs that
+// many units as the leg back, on its pair (the program's one column for
+// both, TLinearProgram::Pairs), else on the leg alone (taken or not); or on all the legs that
 // twin nodes make of one (TLinearProgram::Twins) alike. Of the kCandidates
 // fractions nearest 1/2 it takes the one whose two sides a few simplex steps
 // each (TLinearProgram::TProbes) raise the most: that cuts the nodes below. Such

@@ -46,9 +46,11 @@
 // without the many equally good solutions that a leg and the leg back
 // carrying a half each give the directed form. Column(a, b) == Column(b, a)
 // then; From and To give the pair's nodes, the lower first; the narrowing
-// works on pairs; and each leg's reduced cost is its pair's.
+// works on pairs; and each leg's reduced cost is its pair's. The argument
+// above holds as it stands, with pairs for legs and 2 on the degree rows.
 //
-// Memory: the program has m(m+1) columns and 2(m+1) rows plus its cuts.
+// Memory: on legs, the program has m(m+1) columns and 2(m+1) rows plus its
+// cuts; over pairs, half the columns and m + 1 rows.
 #pragma once
 
 #include "search/engine/LegUnits.h"
