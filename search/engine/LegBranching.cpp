@@ -438,7 +438,7 @@ bool TLegBranching::TakeRoute()
     const int n = program_.Size();
     std::vector<int> next(static_cast<std::size_t>(n), -1);
     if (program_.Pairs()) {
-        // Two pairs at every node: the cycle, read from node 0 towards its lower neighbour.
+        // Two pairs at every node: the cycle, read from node 0 on (either way has the same units).
         std::vector<std::vector<int>> neighbours(static_cast<std::size_t>(n));
         for (int column = 0; column < program_.Columns(); ++column) {
             if (x[column] < 0.5)
