@@ -269,7 +269,7 @@ void TLinearProgram::AddColumns(const std::vector<int> &legs)
     std::vector<std::vector<std::pair<int, double>>> entries(fresh.size());
     for (std::size_t k = 0; k < fresh.size(); ++k) {
         const int leg = fresh[k];
-        entries[k] = {{leg / n, 1.0}, {(pairs_ ? 0 : n) + leg % n, 1.0}};
+        entries[k] = {{leg / n, 1.0}, {IntoRow(leg % n), 1.0}};
     }
     for (std::size_t r = 0; r < rows_.size(); ++r)
         for (const auto &[leg, count] : rows_[r].legs) {
@@ -309,7 +309,7 @@ bool TLinearProgram::Price()
     std::vector<std::pair<double, int>> negative;
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
-            if (a != b && LegOf(a, b) == a * n + b && Column(a, b) < 0 &&
+            if (a != b && Modelled(a, b) && Column(a, b) < 0 &&
                 d[static_cast<std::size_t>(a * n + b)] < -kPriceTolerance)
                 negative.emplace_back(d[static_cast<std::size_t>(a * n + b)], a * n + b);
     return AddMost(negative);
@@ -321,7 +321,7 @@ std::vector<double> TLinearProgram::OnLegs(const double *y) const
     std::vector<double> on(static_cast<std::size_t>(n * n), 0.0);
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
-            on[static_cast<std::size_t>(a * n + b)] = y[a] + y[(pairs_ ? 0 : n) + b];
+            on[static_cast<std::size_t>(a * n + b)] = y[a] + y[IntoRow(b)];
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         const double weight = y[static_cast<std::size_t>(DegreeRows()) + r];
         if (weight != 0)
@@ -374,7 +374,6 @@ void TLinearProgram::Require(const std::vector<int> &columns)
     TRow row{{}, 1, true};
     for (const int column : columns)
         row.legs.emplace_back(legOf_[static_cast<std::size_t>(column)], 1);
-    Fold(row);
     rows_.push_back(std::move(row));
     AddRows(rows_.size() - 1);
     changes_.push_back({-1, 0.0});
@@ -631,7 +630,7 @@ bool TLinearProgram::PriceByRay()
     std::vector<std::pair<double, int>> stopping;
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
-            if (a != b && LegOf(a, b) == a * n + b && Column(a, b) < 0 &&
+            if (a != b && Modelled(a, b) && Column(a, b) < 0 &&
                 sign * along[static_cast<std::size_t>(a * n + b)] > kRayTolerance)
                 stopping.emplace_back(-sign * along[static_cast<std::size_t>(a * n + b)], a * n + b);
     return AddMost(stopping);
@@ -859,10 +858,10 @@ TLinearProgram::TWide TLinearProgram::EvaluateDuals(const std::vector<TWide> &y,
         value += (pairs_ ? 2 : 1) * y[static_cast<std::size_t>(v)];
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
-            if (a != b && LegOf(a, b) == a * n + b)
+            if (a != b && Modelled(a, b))
                 d[static_cast<std::size_t>(a * n + b)] =
                     (static_cast<TWide>(cost_[static_cast<std::size_t>(a * n + b)]) << kDualBits) -
-                    y[static_cast<std::size_t>(a)] - y[static_cast<std::size_t>((pairs_ ? 0 : n) + b)];
+                    y[static_cast<std::size_t>(a)] - y[static_cast<std::size_t>(IntoRow(b))];
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         const TWide dual = y[static_cast<std::size_t>(DegreeRows()) + r];
         if (dual == 0)
@@ -876,7 +875,7 @@ TLinearProgram::TWide TLinearProgram::EvaluateDuals(const std::vector<TWide> &y,
     const double *upper = model_->columnUpper();
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b) {
-            if (a == b || LegOf(a, b) != a * n + b)
+            if (a == b || !Modelled(a, b))
                 continue;
             const int column = Column(a, b);
             if (column < 0 && columnsOnly)

@@ -205,10 +205,14 @@ private:
     void FindTwins();
     void SetPrices(); // cost_ and constant_
     int DegreeRows() const { return pairs_ ? n_ : 2 * n_; }
+    // The degree row that counts the legs into b: over pairs, b's only one.
+    int IntoRow(int b) const { return pairs_ ? b : n_ + b; }
     // The leg a -> b as the model keeps it: over pairs, the lower node first.
     int LegOf(int a, int b) const { return pairs_ && b < a ? b * n_ + a : a * n_ + b; }
+    // True where the model keeps the leg a -> b as it stands (a != b).
+    bool Modelled(int a, int b) const { return !pairs_ || a < b; }
     // Over pairs, a row of legs counted both ways as one of pairs (each leg
-    // and the leg back count alike; a leg already written as its pair stays).
+    // and the leg back count alike).
     void Fold(TRow &row) const;
     TRow Row(const std::vector<std::vector<int>> &sets, bool bothWays, std::int64_t least) const;
     void AddRows(std::size_t from);
