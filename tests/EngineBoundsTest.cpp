@@ -670,7 +670,10 @@ TEST(RouteBranchBound, ProvesFixedGridsWithinANodeBudget)
         {"road-like 25, both", BenchGrids::Grid(TKind::RoadLike, 25), 1, 0, TBound::Both, 830, 2573.9},
         // Ties: the walk in counter order refutes the suffixes whose beginnings
         // cannot rise as far as the best's zeros ask (RisingRun.h): without that, 17,600 nodes.
-        {"ones and twos 31, both", BenchGrids::Grid(TKind::OnesAndTwos, 31), 1, 1, TBound::Both, 900, 31},
+        // Among equal digits it tries the larger place first: the cheapest first
+        // takes 552 nodes here and 10,880 on the tenths.
+        {"ones and twos 31, both", BenchGrids::Grid(TKind::OnesAndTwos, 31), 1, 1, TBound::Both, 520, 31},
+        {"tenths 36, both", BenchGrids::Grid(TKind::Tenths, 36), 1, 1, TBound::Both, 3700, 3.6},
         // With the linear program, nodes of its branch and cut count too.
         {"ftv33, linear program", TsplibInstance::Read(Fixture("ftv33.atsp")), 1, 1, TBound::LinearProgram,
          75, 1286},

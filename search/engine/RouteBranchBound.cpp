@@ -306,13 +306,16 @@ void TRouteBranchBound::Expand(int position, double share)
     }
     // The cheapest first; once the length is settled, when only the counter's
     // first route of it is looked for, the lowest digit first, among equal
-    // digits the cheapest (the likeliest to hold such a route).
+    // digits the larger place. A route with the smaller of two such places
+    // here and the larger one lower down comes after the same route with the
+    // two exchanged (no digit between them grows, the lower one shrinks): the
+    // first route of the length lies below the larger one far more often.
     if (!lengthSettled_)
         std::stable_sort(children.begin(), children.end(),
                          [](const TChild &a, const TChild &b) { return a.quick < b.quick; });
     else
-        std::stable_sort(children.begin(), children.end(), [](const TChild &a, const TChild &b) {
-            return a.digit != b.digit ? a.digit < b.digit : a.quick < b.quick;
+        std::sort(children.begin(), children.end(), [](const TChild &a, const TChild &b) {
+            return a.digit != b.digit ? a.digit < b.digit : a.place > b.place;
         });
     for (std::size_t k = 0; k < children.size() && !Stopped(); ++k) {
         visiting = k;
