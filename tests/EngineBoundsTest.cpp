@@ -708,6 +708,24 @@ TEST(RouteBranchBound, ProvesFixedGridsWithinANodeBudget)
     }
 }
 
+// A length that a racing search proved (on the run's control) settles the
+// length for the other as soon as it holds a route of it, with the same
+// answer. On rings, where the cheap bounds settle it late, the walk then
+// takes 785 nodes instead of 92,947.
+TEST(RouteBranchBound, TakesTheLengthARacingSearchProved)
+{
+    const TDistanceMatrix d = BenchGrids::Grid(BenchGrids::TKind::Rings, 40);
+    const TRouteFrame frame(d, 1, 1);
+    TSearchControl alone;
+    TRouteBranchBound first(frame, alone, TBound::Both);
+    const std::vector<int> order = first.Run(frame.FirstOrder(), 0, 1);
+    TSearchControl run, racing(run);
+    run.RaiseLowerBound(frame.OrderLength(order));
+    TRouteBranchBound second(frame, racing, TBound::Both);
+    EXPECT_EQ(second.Run(frame.FirstOrder(), 0, 1), order);
+    EXPECT_LE(second.Nodes(), 1200U);
+}
+
 // Public instances with their published optimum (TSPLIB), as round trips from
 // the first place; the proven lower bound of a finished run is its length.
 TEST(ExactRouteEngine, ProvesPublishedOptimaOfPublicInstances)

@@ -524,8 +524,9 @@ void TRouteBranchBound::Settle(double share)
     if (!cancelled_ && bound_) {
         const double open = OpenBound();
         control_.RaiseLowerBound(open);
-        // Nothing left is shorter than the best: from here on only an earlier route of its length is open.
-        if (!lengthSettled_ && open >= bestLength_)
+        // Nothing left is shorter than the best: from here on only an earlier
+        // route of its length is open. A search racing this one may have proven so.
+        if (!lengthSettled_ && (open >= bestLength_ || control_.Best().lowerBound >= bestLength_))
             SettleLength();
     }
     cancelled_ = control_.Cancelled();

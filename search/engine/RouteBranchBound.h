@@ -17,10 +17,11 @@
 // and earlier in counter order; a suffix whose digits already come later in
 // counter order than the best route's must be strictly shorter. Children are
 // tried cheapest bound first, ties by counter digit. Where the root's bound,
-// or later the frontier's (OpenBound), reaches the best route's length, the
-// length is settled: then only an earlier route of it is looked for, every
-// suffix that comes later is skipped at once, and children go by counter
-// digit, among equal digits the larger place first (Expand says why). A
+// or later the frontier's (OpenBound) or the run's (proven by a search racing
+// this one), reaches the best route's length, the length is settled: then
+// only an earlier route of it is looked for, every suffix that comes later is
+// skipped at once, and children go by counter digit, among equal digits the
+// larger place first (Expand says why). A
 // bound that searches on its own (the linear program) is asked at the root
 // for a strictly shorter route first, which it may hand in (TakeRoute: the
 // search then goes on from it), and once the length is settled for every
