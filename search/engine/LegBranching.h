@@ -119,8 +119,10 @@ public:
     static constexpr int kDeepest = 4;
     // Nodes of a dive, refuting.
     static constexpr std::uint64_t kDive = 24;
-    // Splits tried per node, and the simplex steps that try each side.
-    static constexpr std::size_t kCandidates = 8;
+    // Splits tried per node, and the simplex steps that try each side. With
+    // 16 rather than 8, the longest runs take half the time (si175, p43 in
+    // some orders), those under a second a few per cent more.
+    static constexpr std::size_t kCandidates = 16;
     static constexpr int kProbeIterations = 50;
     // Bytes that the rises of the records take at most (a record of 176 nodes takes 121 kB).
     static constexpr std::size_t kRecordedRises = std::size_t{32} << 20;
