@@ -677,18 +677,18 @@ TEST(RouteBranchBound, ProvesFixedGridsWithinANodeBudget)
         // With the linear program, nodes of its branch and cut count too.
         {"ftv33, linear program", TsplibInstance::Read(Fixture("ftv33.atsp")), 1, 1, TBound::LinearProgram,
          75, 1286},
-        // On legs as long both ways, the program over pairs: on legs, 521 iterations.
+        // On legs as long both ways, the program over pairs: on legs, 430 iterations.
         {"swiss42, linear program", TsplibInstance::Read(Fixture("swiss42.tsp")), 1, 1, TBound::LinearProgram,
          200, 1273, 140},
         // The 1-tree goes before the program: without it, 74 nodes.
         {"plane 25, linear program", BenchGrids::Grid(TKind::Plane, 25), 0, 0, TBound::LinearProgram, 70,
          2051.9},
         {"dantzig42, linear program", TsplibInstance::Read(Fixture("dantzig42.tsp")), 1, 1,
-         TBound::LinearProgram, 75, 699, 330},
+         TBound::LinearProgram, 75, 699, 260},
         // Combs: without any, st70 takes 703 nodes; with blossoms alone, 478.
         {"gr48, linear program", TsplibInstance::Read(Fixture("gr48.tsp")), 1, 1, TBound::LinearProgram, 350,
-         5046, 970},
-        // On legs: 3,163 iterations.
+         5046, 640},
+        // On legs: 2,742 iterations.
         {"st70, linear program", TsplibInstance::Read(Fixture("st70.tsp")), 1, 1, TBound::LinearProgram, 300,
          675, 1160},
         {"ftv44, linear program", TsplibInstance::Read(Fixture("ftv44.atsp")), 1, 1, TBound::LinearProgram,

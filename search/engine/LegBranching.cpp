@@ -317,9 +317,9 @@ std::int64_t TLegBranching::Through(const TLinearProgram &program, const TRecord
     return program.UnitsOf(value);
 }
 
-// The splits of the most doubtful fractions, those nearest 1/2, at most
-// kCandidates of them: of single legs (or pairs), and of all the legs that
-// twins make of one (LinearProgram.h). Where a leg has twins, leaving it out
+// The splits of the most doubtful fractions, those nearest 1/2, at most a
+// tenth of the program's nodes of them (8 to 16): of single legs (or pairs),
+// and of all the legs that twins make of one (LinearProgram.h). Where a leg has twins, leaving it out
 // mostly moves its share to a twin's leg at no cost; the legs of all of them
 // split the routes as surely (at least one of them taken, or none).
 std::vector<std::vector<int>> TLegBranching::Candidates() const
@@ -374,7 +374,9 @@ std::vector<std::vector<int>> TLegBranching::Candidates() const
                 consider(columns, columns.front(), columns.back());
         }
     }
-    const auto keep = std::min(doubtful.size(), kCandidates);
+    const auto keep = std::min(
+        doubtful.size(),
+        static_cast<std::size_t>(std::clamp(n / kNodesPerCandidate, kFewestCandidates, kMostCandidates)));
     std::partial_sort(doubtful.begin(), doubtful.begin() + static_cast<std::ptrdiff_t>(keep), doubtful.end(),
                       [](const auto &p, const auto &q) { return p.first < q.first; });
     std::vector<std::vector<int>> candidates(keep);

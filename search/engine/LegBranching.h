@@ -13,8 +13,8 @@
 // splits on a leg that carries a doubtful fraction: where every leg has as
 // many units as the leg back, on its pair (the program's one column for
 // both, TLinearProgram::Pairs), else on the leg alone (taken or not); or on all the legs that
-// twin nodes make of one (TLinearProgram::Twins) alike. Of the kCandidates
-// fractions nearest 1/2 it takes the one whose two sides a few simplex steps
+// twin nodes make of one (TLinearProgram::Twins) alike. Of the few
+// fractions nearest 1/2 (Candidates) it takes the one whose two sides a few simplex steps
 // each (TLinearProgram::TProbes) raise the most: that cuts the nodes below. Such
 // a split halves what the program leaves far more evenly than fixing the
 // route's next place, which is why the route search asks this search before
@@ -119,10 +119,13 @@ public:
     static constexpr int kDeepest = 4;
     // Nodes of a dive, refuting.
     static constexpr std::uint64_t kDive = 24;
-    // Splits tried per node, and the simplex steps that try each side. With
-    // 16 rather than 8, the longest runs take half the time (si175, p43 in
-    // some orders), those under a second a few per cent more.
-    static constexpr std::size_t kCandidates = 16;
+    // Splits tried per node: a tenth of the program's nodes, 8 to 16; and the
+    // simplex steps that try each side. A probe takes as many steps whatever
+    // the program's size, a node's solve more the larger it is, and so do
+    // the trees: from 160 nodes on, 16 rather than 8 halve the longest runs
+    // (si175 as a round trip), while twins at 60 places take half as long
+    // again with 16 as with 8.
+    static constexpr int kFewestCandidates = 8, kMostCandidates = 16, kNodesPerCandidate = 10;
     static constexpr int kProbeIterations = 50;
     // Bytes that the rises of the records take at most (a record of 176 nodes takes 121 kB).
     static constexpr std::size_t kRecordedRises = std::size_t{32} << 20;
