@@ -319,9 +319,10 @@ std::int64_t TLegBranching::Through(const TLinearProgram &program, const TRecord
 
 // The splits of the most doubtful fractions, those nearest 1/2, at most a
 // tenth of the program's nodes of them (8 to 16): of single legs (or pairs),
-// and of all the legs that twins make of one (LinearProgram.h). Where a leg has twins, leaving it out
-// mostly moves its share to a twin's leg at no cost; the legs of all of them
-// split the routes as surely (at least one of them taken, or none).
+// and of all the legs that twins make of one (LinearProgram.h). Where a leg
+// has twins, leaving it out mostly moves its share to a twin's leg at no
+// cost; the legs of all of them split the routes as surely (at least one of
+// them taken, or none).
 std::vector<std::vector<int>> TLegBranching::Candidates() const
 {
     const double *x = program_.Solution();

@@ -13,9 +13,9 @@
 // splits on a leg that carries a doubtful fraction: where every leg has as
 // many units as the leg back, on its pair (the program's one column for
 // both, TLinearProgram::Pairs), else on the leg alone (taken or not); or on all the legs that
-// twin nodes make of one (TLinearProgram::Twins) alike. Of the few
-// fractions nearest 1/2 (Candidates) it takes the one whose two sides a few simplex steps
-// each (TLinearProgram::TProbes) raise the most: that cuts the nodes below. Such
+// twin nodes make of one (TLinearProgram::Twins) alike. Of the few fractions
+// nearest 1/2 (Candidates) it takes the one whose two sides a few simplex
+// steps each (TLinearProgram::TProbes) raise the most: that cuts the nodes below. Such
 // a split halves what the program leaves far more evenly than fixing the
 // route's next place, which is why the route search asks this search before
 // it fixes places below a node. Below a node that it splits, the legs whose

@@ -21,13 +21,12 @@
 // this one), reaches the best route's length, the length is settled: then
 // only an earlier route of it is looked for, every suffix that comes later is
 // skipped at once, and children go by counter digit, among equal digits the
-// larger place first (Expand says why). A
-// bound that searches on its own (the linear program) is asked at the root
-// for a strictly shorter route first, which it may hand in (TakeRoute: the
-// search then goes on from it), and once the length is settled for every
-// route of it (Collect): where it collects them all, the best of them is the
-// answer. On completion the result is the counter search's answer. Memory:
-// O(m^2) and the dead ends.
+// larger place first (Expand says why). A bound that searches on its own
+// (the linear program) is asked at the root for a strictly shorter route
+// first, which it may hand in (TakeRoute: the search then goes on from it),
+// and once the length is settled for every route of it (Collect): where it
+// collects them all, the best of them is the answer. On completion the result
+// is the counter search's answer. Memory: O(m^2) and the dead ends.
 //
 // Beyond the integer bounds, a beginning of k legs is never shorter than k
 // times the lowest leg added up as the search adds them, which settles ties
