@@ -71,7 +71,7 @@ std::vector<std::vector<int>> TLegBranching::Collected() const
 TLegBranching::TResult TLegBranching::Keep(std::size_t depth)
 {
     std::vector<std::vector<int>> routes{route_};
-    if (program_.SymmetricUnits()) {
+    if (program_.Pairs()) {
         std::vector<int> back(route_.size());
         for (std::size_t a = 0; a < route_.size(); ++a)
             back[static_cast<std::size_t>(route_[a])] = static_cast<int>(a);
@@ -327,7 +327,7 @@ std::vector<std::vector<int>> TLegBranching::Candidates() const
 {
     const double *x = program_.Solution();
     const int n = program_.Size();
-    const bool pairs = program_.SymmetricUnits();
+    const bool pairs = program_.Pairs();
     const auto fixed = [&](int column) { return program_.Lower(column) == program_.Upper(column); };
     // Distance from 1/2, and among as near ones, by the first and last column (-1: the leg has none).
     using TKey = std::tuple<double, int, int>;

@@ -96,8 +96,7 @@ TLinearProgram::TLinearProgram(const TLegUnits &legs, const TSearchControl &cont
     FindTwins();
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < a; ++b)
-            symmetric_ = symmetric_ && Units(a, b) == Units(b, a);
-    pairs_ = symmetric_;
+            pairs_ = pairs_ && Units(a, b) == Units(b, a);
     SetPrices();
     column_.assign(static_cast<std::size_t>(n * n), -1);
     const std::vector<double> rowBound(static_cast<std::size_t>(DegreeRows()), pairs_ ? 2.0 : 1.0);
@@ -266,6 +265,8 @@ void TLinearProgram::AddColumns(const std::vector<int> &legs)
         legOf_.push_back(leg);
         fresh.push_back(leg);
     }
+    if (fresh.empty())
+        return;
     std::vector<std::vector<std::pair<int, double>>> entries(fresh.size());
     for (std::size_t k = 0; k < fresh.size(); ++k) {
         const int leg = fresh[k];
@@ -289,8 +290,6 @@ void TLinearProgram::AddColumns(const std::vector<int> &legs)
         starts.push_back(static_cast<CoinBigIndex>(rows.size()));
         objective.push_back(static_cast<double>(cost_[static_cast<std::size_t>(fresh[k])]));
     }
-    if (fresh.empty())
-        return;
     const std::vector<double> lower(fresh.size(), 0.0), upper(fresh.size(), 1.0);
     columnsAdded_ = true;
     model_->addColumns(static_cast<int>(fresh.size()), lower.data(), upper.data(), objective.data(),
@@ -389,13 +388,13 @@ void TLinearProgram::LeaveOut(const std::vector<int> &next)
     for (int a = 0; a < n_; ++a) {
         const int b = next[static_cast<std::size_t>(a)];
         legs.push_back(a * n_ + b);
-        if (symmetric_)
+        if (pairs_)
             legs.push_back(b * n_ + a);
     }
     // Each leg once: with two nodes, the legs are each other's back.
     std::sort(legs.begin(), legs.end());
     legs.erase(std::unique(legs.begin(), legs.end()), legs.end());
-    TRow row{{}, (symmetric_ ? 2 : 3) - n_, true};
+    TRow row{{}, (pairs_ ? 2 : 3) - n_, true};
     for (const int leg : legs)
         row.legs.emplace_back(leg, -1);
     Fold(row);

@@ -99,9 +99,8 @@ public:
     int To(int column) const { return legOf_[static_cast<std::size_t>(column)] % n_; }
     // Units of every route less the model's objective.
     std::int64_t Constant() const { return constant_; }
-    // True when every leg has as many units as the leg back.
-    bool SymmetricUnits() const { return symmetric_; }
-    // True when the columns are pairs of nodes (see above).
+    // True when every leg has as many units as the leg back: then the
+    // columns are pairs of nodes (see above).
     bool Pairs() const { return pairs_; }
     // The nodes by twins, those that may trade places in any route at no
     // cost: each has as many units to and from every other node, and as many
@@ -234,8 +233,7 @@ private:
     std::vector<std::int64_t> units_;     // per leg a -> b
     std::vector<std::vector<int>> twins_; // the nodes by twins (Twins)
     std::int64_t constant_ = 0;
-    bool symmetric_ = true;
-    bool pairs_ = false;
+    bool pairs_ = true;
     std::vector<std::int64_t> cost_; // per leg a -> b, less the prices
     std::vector<int> column_;        // per leg a -> b, -1 on the diagonal
     std::vector<int> legOf_;         // per column, its leg a * n + b
